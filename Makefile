@@ -1,0 +1,40 @@
+# The two commands of the README: `make run` and `make test`. Everything else is a helper.
+BUILD_DIR ?= build
+ASAN_BUILD_DIR ?= build-asan
+JOBS ?= $(shell nproc)
+CMAKE_FLAGS ?=
+
+.PHONY: run test deps build build-asan test-release test-asan bench format clean
+
+run: build
+	scripts/run.sh $(BUILD_DIR)
+
+test: test-release test-asan
+
+deps:
+	scripts/install-deps.sh
+
+build: deps
+	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS) >/dev/null
+	cmake --build $(BUILD_DIR) -j $(JOBS)
+
+build-asan: deps
+	cmake -S . -B $(ASAN_BUILD_DIR) -DCMAKE_BUILD_TYPE=Debug -DSONAVEK_SANITIZE=ON $(CMAKE_FLAGS) >/dev/null
+	cmake --build $(ASAN_BUILD_DIR) -j $(JOBS)
+
+# The whole suite, inside a private test desktop (X server, tray host, sound server).
+test-release: build
+	scripts/run-tests.sh $(BUILD_DIR)
+
+# The same suite built with AddressSanitizer and UndefinedBehaviorSanitizer.
+test-asan: build-asan
+	scripts/run-tests.sh $(ASAN_BUILD_DIR)
+
+bench: build
+	scripts/with-test-desktop.sh scripts/run-benchmarks.sh $(BUILD_DIR)
+
+format:
+	git ls-files '*.cpp' '*.h' | xargs clang-format -i
+
+clean:
+	rm -rf $(BUILD_DIR) $(ASAN_BUILD_DIR)

@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the build and the test desktop need, only those missing.
+set -euo pipefail
+
+packages=(
+    # build
+    cmake g++ make pkg-config clang-format
+    qt6-base-dev qt6-base-dev-tools libqt6svg6
+    libmpg123-dev libout123-0 mpg123 libpulse-dev libasound2-dev
+    libxcb1-dev libxcb-keysyms1-dev libx11-dev libx11-xcb-dev
+    # test desktop: X server, tray host, session bus, sound server, key injection
+    xvfb xauth xdotool trayer dbus dbus-x11 pulseaudio pulseaudio-utils x11-utils
+    # test fixtures and analysis
+    sox libsox-fmt-mp3 lame twolame imagemagick
+    # fonts so widgets have text to draw under Xvfb
+    fonts-dejavu-core
+)
+
+missing=()
+for p in "${packages[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+        missing+=("$p")
+    fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+    exit 0
+fi
+
+echo "Installing missing packages: ${missing[*]}"
+sudo=()
+if [ "$(id -u)" -ne 0 ]; then
+    sudo=(sudo)
+fi
+export DEBIAN_FRONTEND=noninteractive
+"${sudo[@]}" apt-get update -qq
+"${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Runs every test of a build directory inside a private test desktop.
+# Usage: run-tests.sh BUILD_DIR [extra ctest arguments]
+set -euo pipefail
+build=${1:?usage: run-tests.sh BUILD_DIR [ctest args]}
+shift
+here=$(cd "$(dirname "$0")" && pwd)
+
+# Sanitizer runs: leaks in the desktop's own libraries (fontconfig, the X client library)
+# are not ours to fix; everything else stops the test.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=1}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+
+exec "$here/with-test-desktop.sh" ctest --test-dir "$build" --output-on-failure \
+    --no-tests=error -j 2 "$@"

@@ -1,0 +1,106 @@
+#!/usr/bin/env bash
+# Runs a command inside a private test desktop and tears the desktop down afterwards:
+#   an X server (Xvfb) on a free display, a tray host (trayer), a D-Bus session bus,
+#   and a PulseAudio server whose default sink is a null sink named "speakers".
+# Everything lives in a private XDG_RUNTIME_DIR, so several desktops can run side by side.
+#
+# Usage: with-test-desktop.sh [--no-tray] [--no-sound] [--no-x] COMMAND [ARGS...]
+#   --no-tray   no tray host (the program must cope without one)
+#   --no-sound  no sound server (the program must cope without one)
+#   --no-x      no X server at all (as on a session without X11)
+set -euo pipefail
+
+with_tray=1 with_sound=1 with_x=1
+while [ $# -gt 0 ]; do
+    case "$1" in
+    --no-tray) with_tray=0 ;;
+    --no-sound) with_sound=0 ;;
+    --no-x) with_x=0 with_tray=0 ;;
+    --) shift; break ;;
+    -*) echo "unknown option: $1" >&2; exit 2 ;;
+    *) break ;;
+    esac
+    shift
+done
+[ $# -gt 0 ] || { echo "usage: $0 [--no-tray] [--no-sound] [--no-x] COMMAND..." >&2; exit 2; }
+
+runtime=$(mktemp -d /tmp/sonavek-desktop.XXXXXX)
+chmod 700 "$runtime"
+pids=()
+
+cleanup() {
+    local rc=$?
+    if [ -n "${PULSE_RUNTIME_PATH:-}" ] && [ "$with_sound" = 1 ]; then
+        pulseaudio -k >/dev/null 2>&1 || true
+    fi
+    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
+        kill "${pids[$i]}" >/dev/null 2>&1 || true
+    done
+    for pid in "${pids[@]}"; do
+        wait "$pid" >/dev/null 2>&1 || true
+    done
+    rm -rf "$runtime"
+    exit "$rc"
+}
+trap cleanup EXIT INT TERM
+
+export XDG_RUNTIME_DIR="$runtime"
+export HOME="$runtime/home"
+mkdir -p "$HOME"
+unset WAYLAND_DISPLAY
+export QT_QPA_PLATFORM=xcb
+
+# Wait until a condition holds, at most ~10 s.
+wait_for() {
+    for _ in $(seq 1 100); do
+        if "$@" >/dev/null 2>&1; then return 0; fi
+        sleep 0.1
+    done
+    echo "test desktop: timed out waiting for: $*" >&2
+    return 1
+}
+
+if [ "$with_x" = 1 ]; then
+    exec 3>"$runtime/display"
+    Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -ac >"$runtime/xvfb.log" 2>&1 &
+    pids+=($!)
+    exec 3>&-
+    wait_for test -s "$runtime/display"
+    export DISPLAY=":$(head -n1 "$runtime/display")"
+    wait_for xdpyinfo
+else
+    unset DISPLAY
+    export QT_QPA_PLATFORM=offscreen
+fi
+
+# The session bus: the tray protocol (StatusNotifierItem) and accessibility look for one.
+eval "$(dbus-launch --sh-syntax)"
+pids+=("$DBUS_SESSION_BUS_PID")
+
+if [ "$with_tray" = 1 ]; then
+    trayer --edge bottom --align right --widthtype pixel --width 100 --height 32 \
+        >"$runtime/trayer.log" 2>&1 &
+    pids+=($!)
+    # trayer owns the system-tray selection once it is ready.
+    wait_for sh -c "xprop -root _NET_SUPPORTING_WM_CHECK >/dev/null; \
+        xdotool search --class trayer"
+fi
+
+if [ "$with_sound" = 1 ]; then
+    export PULSE_RUNTIME_PATH="$runtime/pulse"
+    pulseaudio -n --daemonize=yes --exit-idle-time=-1 --log-target="file:$runtime/pulse.log" \
+        -L module-native-protocol-unix -L "module-null-sink sink_name=speakers" \
+        -L module-always-sink >/dev/null 2>&1
+    wait_for pactl info
+    pactl set-default-sink speakers
+else
+    # Point clients at a server that is not there, so none autospawns or finds another.
+    export PULSE_SERVER="unix:$runtime/no-such-server"
+fi
+
+export SONAVEK_TEST_DESKTOP="$runtime"
+set +e
+"$@"
+rc=$?
+set -e
+exit $rc

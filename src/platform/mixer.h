@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QtGlobal>
+
+#include <optional>
+
+namespace sonavek {
+
+// The description of the speaker volume control, as far as the volume logic uses it.
+// All zero until a lookup succeeds.
+struct MixerControl {
+    quint32 controlId = 0;
+    qint32 minimum = 0;  // read but unused: the level scale is taken to start at 0
+    qint32 maximum = 0;  // top of the level scale
+};
+
+// The system's master output volume.
+// Contract: calls are synchronous and made on the UI thread; none of them shows anything.
+class Mixer {
+public:
+    virtual ~Mixer() = default;
+    // Connects to the system's mixer. False when there is none to talk to.
+    virtual bool open() = 0;
+    // Looks up the speaker volume control of the default output. False when there is none;
+    // control then keeps its fields.
+    virtual bool findSpeakerVolume(MixerControl& control) = 0;
+    // The control's level, 0 to control.maximum; nullopt when it cannot be read.
+    virtual std::optional<quint32> readLevel(const MixerControl& control) = 0;
+    // Sets every channel of the control to level. False when the write failed.
+    virtual bool writeLevel(const MixerControl& control, quint32 level) = 0;
+};
+
+} // namespace sonavek

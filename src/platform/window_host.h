@@ -1,0 +1,25 @@
+#pragma once
+
+namespace sonavek {
+
+// What the logic asks of the main window and its dialogs, apart from control states.
+// Contract: every call returns after doing its part; popupTrayMenu() returns when the menu
+// has closed. requestClose() runs the closing (with its save question) before returning.
+class WindowHost {
+public:
+    virtual ~WindowHost() = default;
+    // Visible, normal (not minimised) and active.
+    virtual void showWindow() = 0;
+    virtual void hideWindow() = 0;
+    virtual void minimizeWindow() = 0;
+    // Takes the application out of the task list (the taskbar and task switcher).
+    virtual void removeFromTaskList() = 0;
+    virtual void requestClose() = 0;
+    // Opens the tray menu at the pointer; its opening runs the tray menu update first.
+    virtual void popupTrayMenu() = 0;
+    // Modeless, one instance each: a second call shows and activates the same dialog.
+    virtual void showAbout() = 0;
+    virtual void showDisclaimer() = 0;
+};
+
+} // namespace sonavek

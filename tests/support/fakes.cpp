@@ -1,0 +1,157 @@
+#include "fakes.h"
+
+#include <QMetaObject>
+
+namespace sonavek::test {
+
+MessageAnswer FakeMessageBox::show(const QString& text, unsigned style, const QString& title) {
+    log_.add(QStringLiteral("message(%1)").arg(text));
+    shown.append({text, style, title});
+    if (onShow)
+        onShow();
+    if (!answers.isEmpty())
+        return answers.takeFirst();
+    switch (style & MessageStyle::ButtonsMask) {
+    case MessageStyle::YesNoCancel:
+    case MessageStyle::YesNo:
+        return MessageAnswer::Yes;
+    default:
+        return MessageAnswer::Ok;
+    }
+}
+
+FileDialogResult FakeFileDialog::answer(const char* kind, CommonDialogSettings& settings) {
+    log_.add(QStringLiteral("dialog.%1(%2)").arg(QLatin1String(kind), settings.title));
+    shownWith.append(settings);
+    if (script.isEmpty())
+        return {settings.cancelError ? FileDialogOutcome::Cancelled : FileDialogOutcome::Chosen,
+                {}};
+    const Step step = script.takeFirst();
+    if (step.outcome == FileDialogOutcome::Chosen)
+        settings.fileName = step.fileName;
+    return {step.outcome, step.error};
+}
+
+FileDialogResult FakeFileDialog::showOpen(CommonDialogSettings& settings) {
+    return answer("open", settings);
+}
+
+FileDialogResult FakeFileDialog::showSave(CommonDialogSettings& settings) {
+    return answer("save", settings);
+}
+
+int FakePlayer::load(const QString& path, const QString& extra) {
+    log_.add(QStringLiteral("player.load(%1|%2)").arg(path, extra));
+    return 0;
+}
+
+void FakePlayer::start() {
+    log_.add(QStringLiteral("player.start"));
+    playing = true;
+}
+
+void FakePlayer::pauseToggle() {
+    log_.add(QStringLiteral("player.pause"));
+}
+
+void FakePlayer::stop() {
+    log_.add(QStringLiteral("player.stop"));
+    if (playing)
+        endPlayback();
+}
+
+void FakePlayer::endPlayback() {
+    playing = false;
+    QMetaObject::invokeMethod(this, &Player::threadEnded, Qt::QueuedConnection);
+}
+
+bool FakeMixer::open() {
+    log_.add(QStringLiteral("mixer.open"));
+    return opens;
+}
+
+bool FakeMixer::findSpeakerVolume(MixerControl& found) {
+    log_.add(QStringLiteral("mixer.find"));
+    if (!hasSpeaker)
+        return false;
+    found = control;
+    return true;
+}
+
+std::optional<quint32> FakeMixer::readLevel(const MixerControl& c) {
+    log_.add(QStringLiteral("mixer.read(%1)").arg(c.controlId));
+    return opens && hasSpeaker ? level : std::nullopt;
+}
+
+bool FakeMixer::writeLevel(const MixerControl& c, quint32 value) {
+    log_.add(QStringLiteral("mixer.write(%1)").arg(value));
+    if (!opens || !hasSpeaker || c.controlId != control.controlId)
+        return false;
+    level = value;
+    return true;
+}
+
+void FakeTrayIcon::add() {
+    log_.add(QStringLiteral("tray.add"));
+    shown = true;
+}
+
+void FakeTrayIcon::remove() {
+    log_.add(QStringLiteral("tray.remove"));
+    shown = false;
+}
+
+void FakeWindowHost::showWindow() {
+    log_.add(QStringLiteral("window.show"));
+    visible = true;
+}
+
+void FakeWindowHost::hideWindow() {
+    log_.add(QStringLiteral("window.hide"));
+    visible = false;
+}
+
+void FakeWindowHost::minimizeWindow() {
+    log_.add(QStringLiteral("window.minimize"));
+}
+
+void FakeWindowHost::removeFromTaskList() {
+    log_.add(QStringLiteral("window.removeFromTaskList"));
+}
+
+void FakeWindowHost::requestClose() {
+    log_.add(QStringLiteral("window.requestClose"));
+    if (onRequestClose)
+        onRequestClose();
+}
+
+void FakeWindowHost::popupTrayMenu() {
+    log_.add(QStringLiteral("window.popupTrayMenu"));
+    if (onPopupTrayMenu)
+        onPopupTrayMenu();
+}
+
+void FakeWindowHost::showAbout() {
+    log_.add(QStringLiteral("window.showAbout"));
+}
+
+void FakeWindowHost::showDisclaimer() {
+    log_.add(QStringLiteral("window.showDisclaimer"));
+}
+
+QStringList FakeHotKeySource::start() {
+    log_.add(QStringLiteral("hotkeys.start"));
+    return refused;
+}
+
+int FakeShellLauncher::open(const QString& address) {
+    log_.add(QStringLiteral("shell.open(%1)").arg(address));
+    return result;
+}
+
+bool FakeSystemInfoLauncher::start() {
+    log_.add(QStringLiteral("sysinfo.start"));
+    return found;
+}
+
+} // namespace sonavek::test

@@ -1,0 +1,174 @@
+#pragma once
+
+#include "call_log.h"
+#include "platform/file_dialog.h"
+#include "platform/hot_key_source.h"
+#include "platform/message_box.h"
+#include "platform/mixer.h"
+#include "platform/player.h"
+#include "platform/shell_launcher.h"
+#include "platform/system_info_launcher.h"
+#include "platform/tray_icon.h"
+#include "platform/window_host.h"
+
+#include <QList>
+
+#include <functional>
+#include <optional>
+
+namespace sonavek::test {
+
+struct ShownMessage {
+    QString text;
+    unsigned style = 0;
+    QString title;
+};
+
+// Records every box and answers from a script (Ok, or the box's first button, when the
+// script is empty). onShow runs while the box is "open", as a nested event loop would.
+class FakeMessageBox : public MessageBox {
+public:
+    explicit FakeMessageBox(CallLog& log) : log_(log) {}
+    MessageAnswer show(const QString& text, unsigned style, const QString& title) override;
+
+    QList<ShownMessage> shown;
+    QList<MessageAnswer> answers;
+    std::function<void()> onShow;
+
+private:
+    CallLog& log_;
+};
+
+// Answers each show with the next scripted step: a result to write into fileName, or an
+// outcome. Records the settings it was shown with.
+class FakeFileDialog : public FileDialog {
+public:
+    struct Step {
+        FileDialogOutcome outcome = FileDialogOutcome::Chosen;
+        QString fileName;  // written on Chosen
+        QString error;
+    };
+    explicit FakeFileDialog(CallLog& log) : log_(log) {}
+    FileDialogResult showOpen(CommonDialogSettings& settings) override;
+    FileDialogResult showSave(CommonDialogSettings& settings) override;
+
+    QList<Step> script;
+    QList<CommonDialogSettings> shownWith;
+
+private:
+    FileDialogResult answer(const char* kind, CommonDialogSettings& settings);
+    CallLog& log_;
+};
+
+// Records calls; the test decides when a playback ends by calling endPlayback(), which
+// queues threadEnded() like the real player.
+class FakePlayer : public Player {
+    Q_OBJECT
+public:
+    explicit FakePlayer(CallLog& log) : log_(log) {}
+    int load(const QString& path, const QString& extra) override;
+    void start() override;
+    void pauseToggle() override;
+    void stop() override;
+
+    // Queues threadEnded() to the event loop, as the real player does.
+    void endPlayback();
+    // When true, stop() of a running playback queues threadEnded() (the usual case).
+    bool playing = false;
+
+private:
+    CallLog& log_;
+};
+
+class FakeMixer : public Mixer {
+public:
+    explicit FakeMixer(CallLog& log) : log_(log) {}
+    bool open() override;
+    bool findSpeakerVolume(MixerControl& control) override;
+    std::optional<quint32> readLevel(const MixerControl& control) override;
+    bool writeLevel(const MixerControl& control, quint32 level) override;
+
+    bool opens = true;
+    bool hasSpeaker = true;
+    MixerControl control{7, 0, 65535};
+    std::optional<quint32> level = 0;
+
+private:
+    CallLog& log_;
+};
+
+class FakeTrayIcon : public TrayIcon {
+    Q_OBJECT
+public:
+    explicit FakeTrayIcon(CallLog& log) : log_(log) {}
+    bool isAvailable() const override { return available; }
+    void add() override;
+    void remove() override;
+
+    bool available = true;
+    bool shown = false;
+
+private:
+    CallLog& log_;
+};
+
+class FakeWindowHost : public WindowHost {
+public:
+    explicit FakeWindowHost(CallLog& log) : log_(log) {}
+    void showWindow() override;
+    void hideWindow() override;
+    void minimizeWindow() override;
+    void removeFromTaskList() override;
+    void requestClose() override;
+    void popupTrayMenu() override;
+    void showAbout() override;
+    void showDisclaimer() override;
+
+    bool visible = true;
+    // Runs inside popupTrayMenu() and requestClose(), where the real window would run the
+    // tray menu update and the closing.
+    std::function<void()> onPopupTrayMenu;
+    std::function<void()> onRequestClose;
+
+private:
+    CallLog& log_;
+};
+
+class FakeHotKeySource : public HotKeySource {
+    Q_OBJECT
+public:
+    explicit FakeHotKeySource(CallLog& log) : log_(log) {}
+    bool isSupported() const override { return supported; }
+    QStringList start() override;
+    void release(int virtualKey) { emit keyReleased(virtualKey); }
+
+    bool supported = true;
+    QStringList refused;
+
+private:
+    CallLog& log_;
+};
+
+class FakeShellLauncher : public ShellLauncher {
+public:
+    explicit FakeShellLauncher(CallLog& log) : log_(log) {}
+    int open(const QString& address) override;
+
+    int result = ShellResult::Success;
+
+private:
+    CallLog& log_;
+};
+
+class FakeSystemInfoLauncher : public SystemInfoLauncher {
+public:
+    explicit FakeSystemInfoLauncher(CallLog& log) : log_(log) {}
+    bool start() override;
+
+    bool found = true;
+
+private:
+    CallLog& log_;
+};
+
+} // namespace sonavek::test
