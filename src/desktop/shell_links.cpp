@@ -1,0 +1,71 @@
+#include "desktop/shell_links.h"
+
+#include "desktop/maker_addresses.h"
+#include "platform/message_box.h"
+#include "platform/shell_launcher.h"
+
+#include <QUrl>
+
+namespace sonavek {
+
+namespace {
+
+const QString Quote = QStringLiteral("\"");
+
+QString noAssociationText(LinkVariant variant) {
+    if (variant == LinkVariant::Web)
+        return QStringLiteral("No Association Found for HTTP Addresses. "
+                              "A Web Browser Should be Installed or Reinstalled.");
+    return QStringLiteral("You do not seem to have an email client setup on your system. "
+                          "An email client should be installed in order to use this feature.  "
+                          "You may send email manually through whatever means available to ") +
+           Quote + maker::mailAddress + Quote + QStringLiteral(" also.");
+}
+
+QString notFoundText(LinkVariant variant, const QString& address) {
+    if (variant == LinkVariant::Web)
+        return QStringLiteral("The '") + address + QStringLiteral("' File or Path was Not Found.");
+    return QStringLiteral("The '") + address +
+           QStringLiteral("' address does not seem to be valid!  Report this error to ") + Quote +
+           maker::mailAddress + Quote + QStringLiteral(" please.");
+}
+
+} // namespace
+
+QString mailLinkAddress() {
+    // The subject's spaces are percent-encoded, as a URL needs them.
+    QUrl url(QStringLiteral("mailto:") + maker::mailAddress);
+    url.setQuery(QStringLiteral("subject=Mail from Sonavek"));
+    return url.toString(QUrl::FullyEncoded);
+}
+
+QString webLinkAddress() {
+    return maker::webAddress;
+}
+
+ShellLinks::ShellLinks(ShellLauncher& launcher, MessageBox& messages)
+    : launcher_(launcher), messages_(messages) {}
+
+void ShellLinks::OpenShellLink(LinkVariant variant, const QString& address) {
+    const int result = launcher_.open(address);
+    if (result == ShellResult::NoAssociation) {
+        messages_.show(noAssociationText(variant), MessageStyle::IconWarning);
+    } else if (result == ShellResult::FileNotFound || result == ShellResult::PathNotFound) {
+        messages_.show(notFoundText(variant, address), MessageStyle::IconWarning);
+    } else if (result <= 32) {
+        messages_.show(QStringLiteral("An error occurred attempting to open '") + address +
+                           QStringLiteral("' (ShellExecute code ") + QString::number(result) +
+                           QStringLiteral(")."),
+                       MessageStyle::IconError);
+    }
+}
+
+void ShellLinks::MailMeMenu_Click() {
+    OpenShellLink(LinkVariant::Mail, mailLinkAddress());
+}
+
+void ShellLinks::VisitMeMenu_Click() {
+    OpenShellLink(LinkVariant::Web, webLinkAddress());
+}
+
+} // namespace sonavek

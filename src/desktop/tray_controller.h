@@ -1,0 +1,37 @@
+#pragma once
+
+namespace sonavek {
+
+class ControlState;
+class MessageBox;
+class PlayListModel;
+class TrayIcon;
+class WindowHost;
+
+// Hiding the main window into the tray icon and back, and the tray menu's enabled states.
+class TrayController {
+public:
+    TrayController(ControlState& controls, const PlayListModel& playList, TrayIcon& tray,
+                   WindowHost& window, MessageBox& messages);
+
+    // Hides the window and its task-list entry, then adds the icon. Without a notification
+    // area the window is minimised instead, so the user keeps a way back to it.
+    void HideToTray();
+    void RemoveTrayIcon();
+    void MinTrayMenu_Click();
+    void RestoreTray_Click();
+    // What happened on the icon, as a mouse message code (see TrayMouse).
+    void PicHook_MouseMove(int code);
+    // Runs as the tray menu opens, before its entries show.
+    void TrayPopupMain_Click();
+
+private:
+    ControlState& controls_;
+    const PlayListModel& playList_;
+    TrayIcon& tray_;
+    WindowHost& window_;
+    MessageBox& messages_;
+    bool noTrayReported_ = false;
+};
+
+} // namespace sonavek

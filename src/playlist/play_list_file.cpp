@@ -1,0 +1,43 @@
+#include "playlist/play_list_file.h"
+
+#include "playlist/play_list_model.h"
+
+#include <QIODevice>
+
+namespace sonavek {
+
+bool writePlayList(QIODevice& device, const PlayListModel& playList) {
+    QByteArray content;
+    const int n = playList.count();
+    for (int i = 0; i < n; ++i) {
+        content += playList.text(i).toUtf8();
+        content += "\r\n";
+    }
+    // One write for the whole list: the file is small, and a short write is then easy to see.
+    return device.write(content) == content.size();
+}
+
+bool readPlayList(QIODevice& device, QStringList& entries) {
+    entries.clear();
+    const QByteArray content = device.readAll();
+    // A read that stopped short of the end failed part-way: take nothing from it.
+    if (!device.isSequential() && !device.atEnd())
+        return false;
+    QStringList read;
+    qsizetype start = 0;
+    while (start < content.size()) {
+        qsizetype end = content.indexOf('\n', start);
+        if (end < 0)
+            end = content.size();
+        qsizetype lineEnd = end;
+        if (lineEnd > start && end < content.size() && content[lineEnd - 1] == '\r')
+            --lineEnd; // CR LF
+        if (lineEnd > start)
+            read << QString::fromUtf8(content.constData() + start, lineEnd - start);
+        start = end + 1;
+    }
+    entries = read;
+    return true;
+}
+
+} // namespace sonavek

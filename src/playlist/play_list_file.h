@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QStringList>
+
+class QIODevice;
+
+namespace sonavek {
+
+class PlayListModel;
+
+// The play-list file: one entry per line, each line ended by CR LF, in UTF-8, with no header
+// and nothing else; an empty list is an empty file.
+
+// Writes every entry of the list. False when a write failed.
+bool writePlayList(QIODevice& device, const PlayListModel& playList);
+
+// Reads the entries of a play-list file. A line ends at CR LF or at a lone LF; the end of the
+// file ends a last line without one. Empty lines are skipped; every other line is an entry
+// exactly as written, spaces included. False when the device could not be read to its end
+// (entries then holds nothing).
+bool readPlayList(QIODevice& device, QStringList& entries);
+
+} // namespace sonavek
