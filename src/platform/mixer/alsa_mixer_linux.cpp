@@ -1,0 +1,122 @@
+#include "platform/mixer/alsa_mixer.h"
+#include "platform/mixer/alsa_volume_scale.h"
+
+#include <algorithm>
+#include <alsa/asoundlib.h>
+
+namespace sonavek {
+
+namespace {
+
+bool hasSpeakerVolume(snd_mixer_elem_t* element) {
+    return snd_mixer_selem_is_active(element) != 0 &&
+           snd_mixer_selem_has_playback_volume(element) != 0;
+}
+
+AlsaVolumeScale playbackScale(snd_mixer_elem_t* element) {
+    long minimum = 0;
+    long maximum = 0;
+    snd_mixer_selem_get_playback_volume_range(element, &minimum, &maximum);
+    return {minimum, maximum};
+}
+
+} // namespace
+
+AlsaMixer::AlsaMixer() = default;
+
+AlsaMixer::~AlsaMixer() {
+    close();
+}
+
+bool AlsaMixer::open() {
+    close();
+    int card = -1;
+    if (snd_card_next(&card) < 0 || card < 0)
+        return false;
+    const QByteArray device = "hw:" + QByteArray::number(card);
+    if (snd_mixer_open(&mixer_, 0) < 0) {
+        mixer_ = nullptr;
+        return false;
+    }
+    // Reading the card's changes must not block when there are none, so the control
+    // device is non-blocking.
+    snd_hctl_t* controls = nullptr;
+    if (snd_mixer_attach(mixer_, device.constData()) < 0 ||
+        snd_mixer_get_hctl(mixer_, device.constData(), &controls) < 0 ||
+        snd_hctl_nonblock(controls, 1) < 0 ||
+        snd_mixer_selem_register(mixer_, nullptr, nullptr) < 0 || snd_mixer_load(mixer_) < 0) {
+        close();
+        return false;
+    }
+    return true;
+}
+
+bool AlsaMixer::findSpeakerVolume(MixerControl& control) {
+    if (mixer_ == nullptr)
+        return false;
+    snd_mixer_handle_events(mixer_);
+    // One entry per element, empty for those without a playback volume, so an index is a
+    // position.
+    QStringList names;
+    for (snd_mixer_elem_t* e = snd_mixer_first_elem(mixer_); e != nullptr;
+         e = snd_mixer_elem_next(e))
+        names << (hasSpeakerVolume(e) ? QString::fromUtf8(snd_mixer_selem_get_name(e)) : QString());
+    const std::optional<QString> chosen = chooseSpeakerElement(names);
+    if (!chosen)
+        return false;
+    const auto position = static_cast<quint32>(names.indexOf(*chosen));
+    control.controlId = position;
+    control.minimum = 0;
+    control.maximum = static_cast<qint32>(playbackScale(element(position)).maximumLevel());
+    return true;
+}
+
+std::optional<quint32> AlsaMixer::readLevel(const MixerControl& control) {
+    if (mixer_ == nullptr)
+        return std::nullopt;
+    // The mixer keeps the values it last heard of; this brings in changes made by others.
+    snd_mixer_handle_events(mixer_);
+    snd_mixer_elem_t* speaker = element(control.controlId);
+    if (speaker == nullptr || !hasSpeakerVolume(speaker))
+        return std::nullopt;
+    std::optional<long> loudest;
+    for (int c = 0; c <= SND_MIXER_SCHN_LAST; ++c) {
+        const auto channel = static_cast<snd_mixer_selem_channel_id_t>(c);
+        long raw = 0;
+        if (snd_mixer_selem_has_playback_channel(speaker, channel) == 0)
+            continue;
+        if (snd_mixer_selem_get_playback_volume(speaker, channel, &raw) < 0)
+            return std::nullopt;
+        loudest = std::max(raw, loudest.value_or(raw));
+    }
+    if (!loudest)
+        return std::nullopt;
+    return playbackScale(speaker).toLevel(*loudest);
+}
+
+bool AlsaMixer::writeLevel(const MixerControl& control, quint32 level) {
+    if (mixer_ == nullptr)
+        return false;
+    snd_mixer_handle_events(mixer_);
+    snd_mixer_elem_t* speaker = element(control.controlId);
+    if (speaker == nullptr || !hasSpeakerVolume(speaker))
+        return false;
+    return snd_mixer_selem_set_playback_volume_all(speaker, playbackScale(speaker).toRaw(level)) >=
+           0;
+}
+
+void AlsaMixer::close() {
+    if (mixer_ != nullptr) {
+        snd_mixer_close(mixer_);
+        mixer_ = nullptr;
+    }
+}
+
+snd_mixer_elem_t* AlsaMixer::element(quint32 position) const {
+    snd_mixer_elem_t* e = snd_mixer_first_elem(mixer_);
+    for (quint32 i = 0; e != nullptr && i < position; ++i)
+        e = snd_mixer_elem_next(e);
+    return e;
+}
+
+} // namespace sonavek

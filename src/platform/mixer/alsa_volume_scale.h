@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QStringList>
+#include <QtGlobal>
+#include <optional>
+
+namespace sonavek {
+
+// Of a card's elements that have a playback volume, the one that is the speakers' volume:
+// "Master", else "Speaker", else "PCM". Nothing when the card has none of them.
+std::optional<QString> chooseSpeakerElement(const QStringList& playbackVolumeElements);
+
+// An element's raw playback volume range seen as levels 0..maximumLevel(): level 0 is the
+// range's bottom, one level is one raw step.
+class AlsaVolumeScale {
+public:
+    AlsaVolumeScale(long rawMinimum, long rawMaximum);
+
+    quint32 maximumLevel() const;
+    // Levels past the top are the top; raw values outside the range are its nearest end.
+    long toRaw(quint32 level) const;
+    quint32 toLevel(long raw) const;
+
+private:
+    long rawMinimum_;
+    long rawMaximum_;
+};
+
+} // namespace sonavek

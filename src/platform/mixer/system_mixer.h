@@ -1,0 +1,28 @@
+#pragma once
+
+#include "platform/mixer.h"
+
+#include <memory>
+#include <vector>
+
+namespace sonavek {
+
+// Whichever of several mixers opens first, in order of preference; every other call goes to it.
+class SystemMixer final : public Mixer {
+public:
+    explicit SystemMixer(std::vector<std::unique_ptr<Mixer>> candidates);
+
+    bool open() override;
+    bool findSpeakerVolume(MixerControl& control) override;
+    std::optional<quint32> readLevel(const MixerControl& control) override;
+    bool writeLevel(const MixerControl& control, quint32 level) override;
+
+private:
+    std::vector<std::unique_ptr<Mixer>> candidates_;
+    Mixer* opened_ = nullptr;
+};
+
+// The system's master volume: the sound server's when one answers, else the first sound card's.
+std::unique_ptr<Mixer> createSystemMixer();
+
+} // namespace sonavek
