@@ -1,0 +1,137 @@
+#include "dialogs/about_dialog.h"
+
+#include "desktop/maker_addresses.h"
+#include "dialogs/clickable_label.h"
+#include "dialogs/dialog_style.h"
+#include "dialogs/twips_geometry.h"
+
+#include <QPixmap>
+#include <QPushButton>
+#include <utility>
+
+#ifndef SONAVEK_VERSION
+#define SONAVEK_VERSION ""
+#endif
+
+namespace sonavek {
+
+namespace {
+
+constexpr qreal labelPointSize = 9.75;
+
+void run(const std::function<void()>& action) {
+    if (action)
+        action();
+}
+
+QLabel* addLabel(QWidget* parent, const char* name, const QString& text, qreal pointSize,
+                 bool bold = false) {
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(QLatin1String(name));
+    label->setFont(dialog_style::font(pointSize, bold));
+    return label;
+}
+
+} // namespace
+
+AboutDialog::AboutDialog(AboutActions actions, QWidget* owner)
+    : QDialog(owner), actions_(std::move(actions)) {
+    dialog_style::makeFixedDialog(*this, QStringLiteral("About Brumo Sonavek"), 6510, 5430);
+    QPalette grey = palette();
+    grey.setColor(QPalette::Window, dialog_style::background);
+    setPalette(grey);
+    setAutoFillBackground(true);
+
+    addDecorations();
+    addLinks();
+    addButtons();
+}
+
+void AboutDialog::addDecorations() {
+    auto* icon = new QLabel(this);
+    icon->setObjectName(QStringLiteral("Image1"));
+    icon->setPixmap(QPixmap(QStringLiteral(":/images/icon-48.png")));
+    icon->setScaledContents(true);
+    setTwipsGeometry(*icon, 360, 360, 720, 720);
+
+    QLabel* name = addLabel(this, "Label1", QStringLiteral("Brumo Sonavek"), 16, true);
+    setTwipsGeometry(*name, 1320, 360, 3240, 480);
+
+    QLabel* version =
+        addLabel(this, "Label2", QStringLiteral("Version %1").arg(SONAVEK_VERSION), labelPointSize);
+    setTwipsGeometry(*version, 1320, 840, 3240, 300);
+
+    QLabel* about = addLabel(this, "Label3",
+                             QStringLiteral("A small player for MP3 and MP2 play lists.\n\n"
+                                            "Free to use and to give away."),
+                             labelPointSize);
+    about->setWordWrap(true);
+    about->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    setTwipsGeometry(*about, 360, 1440, 4080, 1200);
+}
+
+void AboutDialog::addLinks() {
+    QLabel* web = addLabel(this, "Label11", QStringLiteral("Web:"), labelPointSize);
+    setTwipsGeometry(*web, 4680, 2520, 975, 255);
+
+    auto* webLink = new ClickableLabel(maker::webHost, this);
+    webLink->setObjectName(QStringLiteral("Label8"));
+    webLink->setFont(dialog_style::font(labelPointSize));
+    dialog_style::makeLink(*webLink);
+    setTwipsGeometry(*webLink, 4680, 2760, 1695, 375);
+    connect(webLink, &ClickableLabel::clicked, this, &AboutDialog::Label8_Click);
+
+    QLabel* mail = addLabel(this, "Label12", QStringLiteral("Email:"), labelPointSize);
+    setTwipsGeometry(*mail, 4680, 3120, 615, 255);
+
+    auto* mailLink = new ClickableLabel(maker::mailAddress, this);
+    mailLink->setObjectName(QStringLiteral("Label10"));
+    mailLink->setFont(dialog_style::font(labelPointSize));
+    dialog_style::makeLink(*mailLink);
+    setTwipsGeometry(*mailLink, 4680, 3360, 1695, 375);
+    connect(mailLink, &ClickableLabel::clicked, this, &AboutDialog::Label10_Click);
+
+    auto* logo = new ClickableLabel(this);
+    logo->setObjectName(QStringLiteral("Image3"));
+    logo->setPixmap(QPixmap(QStringLiteral(":/images/logo.png")));
+    logo->setScaledContents(true);
+    logo->setCursor(Qt::PointingHandCursor);
+    setTwipsGeometry(*logo, 5280, 3720, 1050, 795);
+    connect(logo, &ClickableLabel::clicked, this, &AboutDialog::Image3_Click);
+}
+
+void AboutDialog::addButtons() {
+    auto* systemInfo = new QPushButton(QStringLiteral("&System Info"), this);
+    systemInfo->setObjectName(QStringLiteral("Command2"));
+    setTwipsGeometry(*systemInfo, 5280, 4560, 1095, 255);
+    connect(systemInfo, &QPushButton::clicked, this, &AboutDialog::Command2_Click);
+
+    // Created last so it is drawn over the System Info button where the two touch.
+    auto* okay = new QPushButton(QStringLiteral("&Okay"), this);
+    okay->setObjectName(QStringLiteral("Command1"));
+    okay->setDefault(true);
+    setTwipsGeometry(*okay, 5280, 4800, 1095, 255);
+    connect(okay, &QPushButton::clicked, this, &AboutDialog::Command1_Click);
+}
+
+void AboutDialog::Label8_Click() {
+    run(actions_.openWeb);
+}
+
+void AboutDialog::Label10_Click() {
+    run(actions_.openMail);
+}
+
+void AboutDialog::Image3_Click() {
+    run(actions_.openMail);
+}
+
+void AboutDialog::Command1_Click() {
+    close();
+}
+
+void AboutDialog::Command2_Click() {
+    run(actions_.startSystemInfo);
+}
+
+} // namespace sonavek

@@ -1,0 +1,37 @@
+#include "dialogs/dialog_style.h"
+
+#include "dialogs/twips_geometry.h"
+
+#include <QDialog>
+#include <QLabel>
+#include <QPalette>
+
+namespace sonavek::dialog_style {
+
+QFont font(qreal pointSize, bool bold) {
+    QFont f(fontFamily);
+    f.setPointSizeF(pointSize);
+    f.setBold(bold);
+    return f;
+}
+
+void makeFixedDialog(QDialog& dialog, const QString& title, int widthTwips, int heightTwips) {
+    dialog.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    dialog.setWindowTitle(title);
+    dialog.setModal(false);
+    dialog.setFixedSize(twipsSize(dialog, widthTwips, heightTwips));
+    dialog.setAttribute(Qt::WA_DeleteOnClose);
+}
+
+void makeLink(QLabel& label) {
+    QFont f = label.font();
+    f.setBold(true);
+    f.setUnderline(true);
+    label.setFont(f);
+    QPalette palette = label.palette();
+    palette.setColor(QPalette::WindowText, linkColour);
+    label.setPalette(palette);
+    label.setCursor(Qt::PointingHandCursor);
+}
+
+} // namespace sonavek::dialog_style

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QString>
+
+class QDialog;
+class QLabel;
+
+namespace sonavek::dialog_style {
+
+// The dialogs' face: a playful font on a plain grey ground.
+inline const QString fontFamily = QStringLiteral("Comic Sans MS");
+inline const QColor background = QColor(0xC0, 0xC0, 0xC0);
+inline const QColor linkColour = QColor(0x00, 0x00, 0xFF);
+
+QFont font(qreal pointSize, bool bold = false);
+// A fixed-size dialog with a title bar only: no system menu, minimize, maximize or close box.
+void makeFixedDialog(QDialog& dialog, const QString& title, int widthTwips, int heightTwips);
+// Blue, bold and underlined with a hand cursor, as links are drawn.
+void makeLink(QLabel& label);
+
+} // namespace sonavek::dialog_style

@@ -1,0 +1,250 @@
+// The About and Disclaimer dialogs as the user sees them, under the test desktop's X server.
+
+#include "desktop/maker_addresses.h"
+#include "dialogs/about_dialog.h"
+#include "dialogs/disclaimer_dialog.h"
+#include "dialogs/modeless_dialogs.h"
+#include "dialogs/twips_geometry.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QTextEdit>
+#include <memory>
+
+using namespace sonavek;
+
+namespace {
+
+// A main window stand-in that owns the dialogs and records which action ran.
+struct Fixture {
+    QWidget owner;
+    QStringList ran;
+    ModelessDialogs dialogs{&owner, actions()};
+
+    AboutActions actions() {
+        return {[this] { ran << QStringLiteral("web"); }, [this] { ran << QStringLiteral("mail"); },
+                [this] { ran << QStringLiteral("sysinfo"); }};
+    }
+};
+
+template <typename T> T* child(QWidget* dialog, const QByteArray& name) {
+    T* widget = dialog->findChild<T*>(QString::fromLatin1(name));
+    if (!widget)
+        qFatal("no %s named %s", T::staticMetaObject.className(), name.constData());
+    return widget;
+}
+
+QWidget* shownAbout(Fixture& f) {
+    f.dialogs.showAbout();
+    QWidget* about = f.dialogs.about();
+    if (!QTest::qWaitForWindowExposed(about))
+        qFatal("the About dialog was not exposed");
+    return about;
+}
+
+void verifyFixedTitleOnly(QWidget* dialog, int widthTwips, int heightTwips) {
+    const Qt::WindowFlags flags = dialog->windowFlags();
+    QCOMPARE(dialog->windowType(), Qt::Dialog);
+    QVERIFY(flags.testFlag(Qt::CustomizeWindowHint));
+    QVERIFY(flags.testFlag(Qt::WindowTitleHint));
+    QVERIFY(!flags.testFlag(Qt::WindowSystemMenuHint));
+    QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
+    QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
+    QVERIFY(!flags.testFlag(Qt::WindowCloseButtonHint));
+    QVERIFY(!dialog->isModal());
+    const QSize size = twipsSize(*dialog, widthTwips, heightTwips);
+    QCOMPARE(dialog->minimumSize(), size);
+    QCOMPARE(dialog->maximumSize(), size);
+}
+
+} // namespace
+
+class TestDialogsGui : public QObject {
+    Q_OBJECT
+
+private slots:
+    void aboutWindow() {
+        Fixture f;
+        QWidget* about = shownAbout(f);
+
+        QCOMPARE(about->windowTitle(), QStringLiteral("About Brumo Sonavek"));
+        QCOMPARE(about->parentWidget(), &f.owner);
+        verifyFixedTitleOnly(about, 6510, 5430);
+        QCOMPARE(about->palette().color(QPalette::Window), QColor(0xC0, 0xC0, 0xC0));
+        QVERIFY(!child<QLabel>(about, "Image3")->pixmap().isNull());
+    }
+
+    void aboutCaptions_data() {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<QString>("caption");
+
+        QTest::newRow("Okay") << QByteArray("Command1") << QStringLiteral("&Okay");
+        QTest::newRow("System Info") << QByteArray("Command2") << QStringLiteral("&System Info");
+        QTest::newRow("web caption") << QByteArray("Label11") << QStringLiteral("Web:");
+        QTest::newRow("web link") << QByteArray("Label8") << maker::webHost;
+        QTest::newRow("mail caption") << QByteArray("Label12") << QStringLiteral("Email:");
+        QTest::newRow("mail link") << QByteArray("Label10") << maker::mailAddress;
+    }
+
+    void aboutCaptions() {
+        QFETCH(QByteArray, name);
+        QFETCH(QString, caption);
+        Fixture f;
+        QWidget* about = shownAbout(f);
+
+        QWidget* widget = child<QWidget>(about, name);
+        QCOMPARE(widget->property("text").toString(), caption);
+    }
+
+    void aboutLabelStyles_data() {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<bool>("isLink");
+
+        QTest::newRow("web caption") << QByteArray("Label11") << false;
+        QTest::newRow("web link") << QByteArray("Label8") << true;
+        QTest::newRow("mail caption") << QByteArray("Label12") << false;
+        QTest::newRow("mail link") << QByteArray("Label10") << true;
+    }
+
+    void aboutLabelStyles() {
+        QFETCH(QByteArray, name);
+        QFETCH(bool, isLink);
+        Fixture f;
+        QWidget* about = shownAbout(f);
+
+        auto* label = child<QLabel>(about, name);
+        QCOMPARE(label->font().family(), QStringLiteral("Comic Sans MS"));
+        QCOMPARE(label->font().pointSizeF(), 9.75);
+        QCOMPARE(label->font().bold(), isLink);
+        QCOMPARE(label->font().underline(), isLink);
+        QCOMPARE(label->palette().color(QPalette::WindowText) == QColor(0, 0, 0xFF), isLink);
+        QCOMPARE(label->cursor().shape() == Qt::PointingHandCursor, isLink);
+    }
+
+    void aboutLogoShowsTheHand() {
+        Fixture f;
+        QWidget* about = shownAbout(f);
+
+        QCOMPARE(child<QLabel>(about, "Image3")->cursor().shape(), Qt::PointingHandCursor);
+    }
+
+    void aboutClicks_data() {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<QString>("action");
+
+        QTest::newRow("web link") << QByteArray("Label8") << QStringLiteral("web");
+        QTest::newRow("mail link") << QByteArray("Label10") << QStringLiteral("mail");
+        QTest::newRow("logo") << QByteArray("Image3") << QStringLiteral("mail");
+        QTest::newRow("System Info") << QByteArray("Command2") << QStringLiteral("sysinfo");
+    }
+
+    void aboutClicks() {
+        QFETCH(QByteArray, name);
+        QFETCH(QString, action);
+        Fixture f;
+        QWidget* about = shownAbout(f);
+
+        QTest::mouseClick(child<QWidget>(about, name), Qt::LeftButton);
+
+        QCOMPARE(f.ran, QStringList{action});
+        QVERIFY(about->isVisible());
+    }
+
+    void aboutLinkReleasedElsewhereRunsNothing() {
+        Fixture f;
+        QWidget* about = shownAbout(f);
+        auto* link = child<QLabel>(about, "Label8");
+
+        QTest::mousePress(link, Qt::LeftButton, {}, link->rect().center());
+        QTest::mouseRelease(link, Qt::LeftButton, {}, link->rect().bottomRight() + QPoint(5, 5));
+
+        QVERIFY(f.ran.isEmpty());
+    }
+
+    void aboutOkayClosesAndDeletes() {
+        Fixture f;
+        QPointer<QWidget> about = shownAbout(f);
+
+        QTest::mouseClick(child<QPushButton>(about, "Command1"), Qt::LeftButton);
+
+        QTRY_VERIFY(about.isNull());
+        QVERIFY(f.dialogs.about() == nullptr);
+        QVERIFY(f.ran.isEmpty());
+    }
+
+    void showAboutAgainBringsBackTheSameOne() {
+        Fixture f;
+        f.owner.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f.owner));
+        QWidget* first = shownAbout(f);
+        QTRY_VERIFY(first->isActiveWindow());
+
+        f.owner.activateWindow();
+        QTRY_VERIFY(f.owner.isActiveWindow());
+        f.dialogs.showAbout();
+
+        QCOMPARE(f.dialogs.about(), first);
+        QCOMPARE(f.owner.findChildren<AboutDialog*>().size(), 1);
+        QVERIFY(first->isVisible());
+        QTRY_VERIFY(first->isActiveWindow());
+    }
+
+    void showAboutAfterClosingOpensANewOne() {
+        Fixture f;
+        QPointer<QWidget> first = shownAbout(f);
+        QTest::mouseClick(child<QPushButton>(first, "Command1"), Qt::LeftButton);
+        QTRY_VERIFY(first.isNull());
+
+        QWidget* second = shownAbout(f);
+
+        QVERIFY(second->isVisible());
+        QCOMPARE(f.owner.findChildren<AboutDialog*>().size(), 1);
+    }
+
+    void disclaimer() {
+        Fixture f;
+        f.dialogs.showDisclaimer();
+        QPointer<QWidget> box = f.dialogs.disclaimer();
+        QVERIFY(QTest::qWaitForWindowExposed(box));
+
+        QCOMPARE(box->windowTitle(), QStringLiteral("Disclaimer:"));
+        verifyFixedTitleOnly(box, 4680, 3195);
+        auto* text = child<QTextEdit>(box, "Text1");
+        QVERIFY(text->isReadOnly());
+        QCOMPARE(text->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+        QCOMPARE(text->alignment(), Qt::Alignment(Qt::AlignHCenter));
+        QCOMPARE(text->font().family(), QStringLiteral("Comic Sans MS"));
+        QCOMPARE(text->font().pointSizeF(), 9.0);
+        const QString words = text->toPlainText();
+        QVERIFY(words.contains(QStringLiteral("without warranty of any kind")));
+        QVERIFY(words.contains(QStringLiteral("at your own risk")));
+        QVERIFY(words.contains(QStringLiteral("not liable")));
+
+        QTest::keyClicks(text, QStringLiteral("typed"));
+        QVERIFY(!text->toPlainText().contains(QStringLiteral("typed")));
+
+        auto* okay = child<QPushButton>(box, "Command1");
+        QCOMPARE(okay->text(), QStringLiteral("&Okay"));
+        QCOMPARE(okay->font().pointSizeF(), 11.25);
+        QVERIFY(okay->font().bold());
+        QTest::mouseClick(okay, Qt::LeftButton);
+        QTRY_VERIFY(box.isNull());
+    }
+
+    void showDisclaimerTwiceGivesOne() {
+        Fixture f;
+        f.dialogs.showDisclaimer();
+        QWidget* first = f.dialogs.disclaimer();
+        f.dialogs.showDisclaimer();
+
+        QCOMPARE(f.dialogs.disclaimer(), first);
+        QCOMPARE(f.owner.findChildren<DisclaimerDialog*>().size(), 1);
+        QVERIFY(QTest::qWaitForWindowExposed(first));
+        QTRY_VERIFY(first->isActiveWindow());
+    }
+};
+
+QTEST_MAIN(TestDialogsGui)
+#include "test_dialogs_gui.moc"
