@@ -1,0 +1,81 @@
+#include "app/application.h"
+
+#include "app/main_window.h"
+#include "app/play_list_form.h"
+#include "dialogs/about_dialog.h"
+#include "dialogs/disclaimer_dialog.h"
+#include "platform/audio/create_player.h"
+#include "platform/hotkeys/create_hot_key_source.h"
+#include "platform/mixer/system_mixer.h"
+#include "platform/qt/qt_file_dialog.h"
+#include "platform/qt/qt_message_box.h"
+#include "platform/qt/qt_tray_icon.h"
+#include "platform/shell/create_shell_launcher.h"
+#include "platform/shell/create_system_info_launcher.h"
+
+#include <QApplication>
+
+namespace sonavek {
+
+Application::Application() : window_(std::make_unique<MainWindow>()) {
+    // Boxes centre on the window while it shows; hidden in the tray, they stand alone.
+    auto owner = [this]() -> QWidget* { return window_->isVisible() ? window_.get() : nullptr; };
+    messages_ = std::make_unique<QtMessageBox>(owner);
+    fileDialog_ = std::make_unique<QtFileDialog>(owner);
+    player_ = createPlayer();
+    mixer_ = createSystemMixer();
+    tray_ = std::make_unique<QtTrayIcon>(window_->windowIcon());
+    hotKeys_ = createHotKeySource();
+    shell_ = createShellLauncher();
+    systemInfo_ = createSystemInfoLauncher();
+
+    form_ = std::make_unique<PlayListForm>(FormServices{*messages_, *fileDialog_, *player_, *mixer_,
+                                                        *tray_, *window_, *hotKeys_, *shell_,
+                                                        *systemInfo_});
+    window_->attach(*form_, AboutActions{
+                                [this] { form_->run(QStringLiteral("Label8_Click")); },
+                                [this] { form_->run(QStringLiteral("Label10_Click")); },
+                                [this] { form_->run(QStringLiteral("StartSysInfo")); },
+                            });
+    connect(window_.get(), &MainWindow::closed, this, &Application::endSession);
+
+    // The window hides into the tray while message boxes come and go: closing the last
+    // visible box must not end the program. It ends when its own windows have closed.
+    QApplication::setQuitOnLastWindowClosed(false);
+}
+
+Application::~Application() {
+    form_.reset(); // the logic goes before the services it uses
+}
+
+void Application::Main() {
+    form_->Form_Load([this] { window_->loadWindowSteps(); });
+    window_->showWindow();
+    form_->controls().setCaption(QStringLiteral("PlayListForm"), QStringLiteral("Brumo Sonavek"));
+}
+
+void Application::endSession() {
+    // Playback, the hot keys and the tray icon go with the main window. Nothing of the logic
+    // that used the player or the keys can run any more: the window that drove it is gone.
+    player_.reset();
+    hotKeys_.reset();
+    tray_->remove();
+    quitWhenNoWindowRemains();
+}
+
+void Application::quitWhenNoWindowRemains() {
+    // An open About or Disclaimer dialog outlives the main window; the program ends with the
+    // last of them.
+    const ModelessDialogs* dialogs = window_->dialogs();
+    for (QWidget* dialog :
+         {static_cast<QWidget*>(dialogs->about()), static_cast<QWidget*>(dialogs->disclaimer())}) {
+        if (dialog && dialog->isVisible()) {
+            connect(dialog, &QObject::destroyed, this, &Application::quitWhenNoWindowRemains,
+                    Qt::QueuedConnection);
+            return;
+        }
+    }
+    QCoreApplication::quit();
+}
+
+} // namespace sonavek

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QObject>
+#include <memory>
+
+namespace sonavek {
+
+class HotKeySource;
+class MainWindow;
+class Mixer;
+class Player;
+class PlayListForm;
+class QtFileDialog;
+class QtMessageBox;
+class QtTrayIcon;
+class ShellLauncher;
+class SystemInfoLauncher;
+
+// The running program: the real services, the main window and its logic, wired together.
+class Application : public QObject {
+    Q_OBJECT
+public:
+    Application();
+    ~Application() override;
+
+    // Start-up: creates and loads the main window (any start-up warning shows before it does),
+    // then shows it with its caption.
+    void Main();
+
+    MainWindow& window() { return *window_; }
+    PlayListForm& form() { return *form_; }
+
+private:
+    void endSession();
+    void quitWhenNoWindowRemains();
+
+    std::unique_ptr<MainWindow> window_;
+    std::unique_ptr<QtMessageBox> messages_;
+    std::unique_ptr<QtFileDialog> fileDialog_;
+    std::unique_ptr<Player> player_;
+    std::unique_ptr<Mixer> mixer_;
+    std::unique_ptr<QtTrayIcon> tray_;
+    std::unique_ptr<HotKeySource> hotKeys_;
+    std::unique_ptr<ShellLauncher> shell_;
+    std::unique_ptr<SystemInfoLauncher> systemInfo_;
+    std::unique_ptr<PlayListForm> form_;
+};
+
+} // namespace sonavek

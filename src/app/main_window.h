@@ -1,0 +1,86 @@
+#pragma once
+
+#include "dialogs/about_actions.h"
+#include "dialogs/modeless_dialogs.h"
+#include "platform/window_host.h"
+
+#include <QHash>
+#include <QMainWindow>
+#include <QPixmap>
+
+class QAction;
+class QLabel;
+class QListView;
+class QMenu;
+class QSlider;
+class QToolBar;
+
+namespace sonavek {
+
+class PlayListForm;
+enum class ControlField;
+
+// The main window. It shows what the form's control state, play list and slider hold, and
+// hands every user action to the form by name; it decides nothing itself.
+class MainWindow : public QMainWindow, public WindowHost {
+    Q_OBJECT
+public:
+    explicit MainWindow(QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    // Builds the menus, the toolbar, the tray menu and the controls from the control table,
+    // and starts mirroring the form's state.
+    void attach(PlayListForm& form, AboutActions aboutActions);
+    // The window's part of the form's load: the toolbar's images and flat look, and the
+    // background picture.
+    void loadWindowSteps();
+
+    void showWindow() override;
+    void hideWindow() override;
+    void minimizeWindow() override;
+    void removeFromTaskList() override;
+    void requestClose() override;
+    void popupTrayMenu() override;
+    void showAbout() override;
+    void showDisclaimer() override;
+
+    // The widgets, by the names the program gives them (for tests and the tray menu).
+    QAction* action(const QString& name) const { return actions_.value(name); }
+    QAction* toolbarButton(const QString& key) const { return toolbarActions_.value(key); }
+    QMenu* menu(const QString& name) const { return menus_.value(name); }
+    QListView* playListView() const { return playList_; }
+    QSlider* volumeSlider() const { return slider_; }
+    QLabel* volumeLabel() const { return label_; }
+    QToolBar* toolbar() const { return toolbar_; }
+    const ModelessDialogs* dialogs() const { return dialogs_.get(); }
+
+signals:
+    // The window has closed for good: playback and the hot keys end with it.
+    void closed();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildControls();
+    void buildMenus();
+    void buildToolbar();
+    void mirror(const QString& name, ControlField field);
+    void MakeToolbarFlat();
+    int pixels(int twips) const;
+
+    PlayListForm* form_ = nullptr;
+    QWidget* panel_ = nullptr;
+    QToolBar* toolbar_ = nullptr;
+    QSlider* slider_ = nullptr;
+    QLabel* label_ = nullptr;
+    QListView* playList_ = nullptr;
+    QHash<QString, QAction*> actions_;
+    QHash<QString, QAction*> toolbarActions_;
+    QHash<QString, QMenu*> menus_;
+    QHash<QString, QWidget*> widgets_; // the seen controls that have records
+    std::unique_ptr<ModelessDialogs> dialogs_;
+};
+
+} // namespace sonavek

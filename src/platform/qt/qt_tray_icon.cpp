@@ -1,0 +1,38 @@
+#include "platform/qt/qt_tray_icon.h"
+
+namespace sonavek {
+
+QtTrayIcon::QtTrayIcon(const QIcon& icon, QObject* parent) : TrayIcon(parent), icon_(icon) {
+    icon_.setToolTip(QStringLiteral("Brumo Sonavek"));
+    connect(&icon_, &QSystemTrayIcon::activated, this,
+            [this](QSystemTrayIcon::ActivationReason reason) {
+                emit mouseMessage(mouseCodeFor(reason));
+            });
+}
+
+bool QtTrayIcon::isAvailable() const {
+    return QSystemTrayIcon::isSystemTrayAvailable();
+}
+
+void QtTrayIcon::add() {
+    icon_.show(); // showing a shown icon leaves the one icon
+}
+
+void QtTrayIcon::remove() {
+    icon_.hide();
+}
+
+int QtTrayIcon::mouseCodeFor(QSystemTrayIcon::ActivationReason reason) {
+    switch (reason) {
+    case QSystemTrayIcon::Context:
+        return TrayMouse::RightButtonDown;
+    case QSystemTrayIcon::DoubleClick:
+        return TrayMouse::LeftButtonDoubleClick;
+    case QSystemTrayIcon::Trigger:
+        return TrayMouse::LeftButtonDown;
+    default:
+        return TrayMouse::Move;
+    }
+}
+
+} // namespace sonavek
