@@ -50,9 +50,9 @@ mkdir -p "$HOME"
 unset WAYLAND_DISPLAY
 export QT_QPA_PLATFORM=xcb
 
-# Wait until a condition holds, at most ~10 s.
+# Wait until a condition holds, at most ~30 s (a loaded machine starts servers slowly).
 wait_for() {
-    for _ in $(seq 1 100); do
+    for _ in $(seq 1 300); do
         if "$@" >/dev/null 2>&1; then return 0; fi
         sleep 0.1
     done
@@ -78,12 +78,23 @@ eval "$(dbus-launch --sh-syntax)"
 pids+=("$DBUS_SESSION_BUS_PID")
 
 if [ "$with_tray" = 1 ]; then
-    trayer --edge bottom --align right --widthtype pixel --width 100 --height 32 \
-        >"$runtime/trayer.log" 2>&1 &
-    pids+=($!)
-    # trayer owns the system-tray selection once it is ready.
-    wait_for sh -c "xprop -root _NET_SUPPORTING_WM_CHECK >/dev/null; \
-        xdotool search --class trayer"
+    # trayer has a window once it is ready to embed icons. It now and then exits at once
+    # when started right after the X server; start it again then.
+    for attempt in 1 2 3; do
+        trayer --edge bottom --align right --widthtype pixel --width 100 --height 32 \
+            >"$runtime/trayer.log" 2>&1 &
+        trayer_pid=$!
+        for _ in $(seq 1 100); do
+            if xdotool search --class trayer >/dev/null 2>&1; then break 2; fi
+            kill -0 "$trayer_pid" 2>/dev/null || break
+            sleep 0.1
+        done
+        kill "$trayer_pid" 2>/dev/null || true
+        echo "test desktop: trayer did not start (attempt $attempt):" >&2
+        cat "$runtime/trayer.log" >&2
+    done
+    pids+=("$trayer_pid")
+    xdotool search --class trayer >/dev/null 2>&1 || { echo "test desktop: no tray host" >&2; exit 1; }
 fi
 
 if [ "$with_sound" = 1 ]; then
