@@ -32,6 +32,8 @@ void makeLink(QLabel& label) {
     palette.setColor(QPalette::WindowText, linkColour);
     label.setPalette(palette);
     label.setCursor(Qt::PointingHandCursor);
+    // The whole address, for when the label is too narrow to show all of it.
+    label.setToolTip(label.text());
 }
 
 } // namespace sonavek::dialog_style

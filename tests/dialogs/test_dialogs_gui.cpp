@@ -121,6 +121,8 @@ private slots:
         QCOMPARE(label->font().underline(), isLink);
         QCOMPARE(label->palette().color(QPalette::WindowText) == QColor(0, 0, 0xFF), isLink);
         QCOMPARE(label->cursor().shape() == Qt::PointingHandCursor, isLink);
+        // The links are narrower than the longest address, so the tip shows all of it.
+        QCOMPARE(label->toolTip() == label->text(), isLink);
     }
 
     void aboutLogoShowsTheHand() {
