@@ -1,0 +1,203 @@
+// Playing the list through to its end, halting on an entry that is not an MP3 or MP2 file,
+// and stopping: the player calls and the order of each control-state table.
+
+#include "sequencer_tables.h"
+
+#include <QTest>
+
+using namespace sonavek;
+using namespace sonavek::test;
+
+class TestSequencerPlay : public QObject {
+    Q_OBJECT
+
+private slots:
+    void playWithEmptyList() {
+        FormFixture f;
+        f.load();
+
+        f.form.run(QStringLiteral("Command2_Click"));
+
+        QCOMPARE(f.log.calls,
+                 QStringList{QStringLiteral("message(You must have at least one MP3 file in the "
+                                            "list in order to play.)")});
+        QCOMPARE(f.messages.shown[0].style, MessageStyle::Ok);
+        QCOMPARE(f.messages.shown[0].title, QString());
+        QVERIFY(f.window.visible);
+    }
+
+    void playTable() {
+        FormFixture f;
+        startAt(f, numberedPaths(2), -1);
+
+        f.form.run(QStringLiteral("Command2_Click"));
+
+        const QStringList expected =
+            playTableBeforeAdvance() + loadAndStart(QStringLiteral("/m/0.mp3")) +
+            playTableAfterAdvance() +
+            QStringList{QStringLiteral("window.hide"), QStringLiteral("window.removeFromTaskList"),
+                        QStringLiteral("tray.add")};
+        QCOMPARE(f.log.calls, expected);
+        QCOMPARE(f.currentTrack(), 0);
+        QVERIFY(!f.stopRequested());
+    }
+
+    // Each entry starts when the one before it ends, loaded by its path exactly as stored;
+    // after the last one the end-of-list table applies and the player hears nothing more.
+    void playsThroughToTheEnd() {
+        const QStringList paths = {QStringLiteral("C:\\Music\\a.mp3"),
+                                   QStringLiteral("C:\\Music\\b.MP2"),
+                                   QStringLiteral("C:\\Music\\c.mp3")};
+        FormFixture f;
+        startAt(f, paths, -1);
+        f.form.run(QStringLiteral("Command2_Click"));
+        QCOMPARE(f.playerCalls(), loadAndStart(paths[0]));
+
+        f.log.clear();
+        f.endPlayback();
+        QCOMPARE(f.log.calls, loadAndStart(paths[1]));
+        QCOMPARE(f.currentTrack(), 1);
+
+        f.log.clear();
+        f.endPlayback();
+        QCOMPARE(f.log.calls, loadAndStart(paths[2]));
+
+        f.log.clear();
+        f.endPlayback();
+        QCOMPARE(f.log.calls, endOfListTable());
+        QCOMPARE(f.currentTrack(), -1);
+        QVERIFY(f.stopRequested());
+        // The window stays in the tray.
+        QVERIFY(!f.window.visible);
+        QVERIFY(f.tray.shown);
+
+        f.log.clear();
+        FormFixture::settle();
+        QCOMPARE(f.log.calls, QStringList());
+    }
+
+    // Which entries the advance hands to the player: the extension, in any letter case, of
+    // the name alone.
+    void advanceAcceptsMp3AndMp2_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("played");
+        QTest::newRow("mp3") << "/m/a.mp3" << true;
+        QTest::newRow("upper-case MP2") << "C:\\Music\\b.MP2" << true;
+        QTest::newRow("mixed case") << "/m/a.Mp3" << true;
+        QTest::newRow("no directory") << "song.mp3" << true;
+        QTest::newRow("two dots") << "/m/a.b.mp2" << true;
+        QTest::newRow("text file") << "C:\\Music\\notes.txt" << false;
+        QTest::newRow("no extension") << "/m/mp3" << false;
+        QTest::newRow("dot in the directory only") << "/m.mp3/song" << false;
+        QTest::newRow("trailing space") << "/m/a.mp3 " << false;
+        QTest::newRow("mp3 with more letters") << "/m/a.mp3x" << false;
+    }
+
+    void advanceAcceptsMp3AndMp2() {
+        QFETCH(QString, path);
+        QFETCH(bool, played);
+        FormFixture f;
+        startAt(f, {path}, -1);
+
+        f.form.run(QStringLiteral("Command2_Click"));
+
+        QCOMPARE(f.playerCalls(), played ? loadAndStart(path) : QStringList());
+        // Either way the controls show playing and the window goes to the tray.
+        QCOMPARE(f.caption(QStringLiteral("Command2")), QStringLiteral("&Stop"));
+        QCOMPARE(f.currentTrack(), 0);
+        QVERIFY(f.tray.shown);
+    }
+
+    // An entry that is not an MP3 or MP2 file halts the list: nothing more happens until Stop,
+    // which has no playback to end, so no end of playback follows.
+    void haltsOnOtherFiles() {
+        FormFixture f;
+        startAt(f,
+                {QStringLiteral("C:\\Music\\a.mp3"), QStringLiteral("C:\\Music\\notes.txt"),
+                 QStringLiteral("C:\\Music\\c.mp3")},
+                0);
+
+        f.endPlayback();
+        QCOMPARE(f.log.calls, QStringList());
+        QCOMPARE(f.currentTrack(), 1);
+        QVERIFY(!f.stopRequested());
+        QCOMPARE(f.caption(QStringLiteral("Command2")), QStringLiteral("&Stop"));
+        QCOMPARE(f.caption(QStringLiteral("playmenu2")), QStringLiteral("&Stop"));
+
+        f.form.run(QStringLiteral("Command2_Click"));
+        FormFixture::settle();
+        QCOMPARE(f.log.calls, QStringList{QStringLiteral("player.stop")} + stopTable());
+        QCOMPARE(f.currentTrack(), -1);
+        QVERIFY(f.stopRequested());
+        // No stop-completed table: Remove stays as it was while playing.
+        QVERIFY(!f.isEnabled(QStringLiteral("Command4")));
+    }
+
+    // Stop sets its flag after the stop call; the playback's end, arriving later, completes
+    // the stop instead of advancing.
+    void stopThenPlaybackEnds_data() {
+        QTest::addColumn<QString>("handler");
+        QTest::newRow("STOP button") << "Command7_Click";
+        QTest::newRow("Play/Stop toggle") << "Command2_Click";
+    }
+
+    void stopThenPlaybackEnds() {
+        QFETCH(QString, handler);
+        FormFixture f;
+        startAt(f, numberedPaths(5), 3);
+
+        f.form.run(handler);
+        QCOMPARE(f.log.calls, QStringList{QStringLiteral("player.stop")} + stopTable());
+        QCOMPARE(f.currentTrack(), -1);
+        QVERIFY(f.stopRequested());
+
+        f.log.clear();
+        FormFixture::settle();
+        QCOMPARE(f.log.calls, stopCompletedTable());
+        QCOMPARE(f.currentTrack(), -1);
+        QVERIFY(!f.stopRequested());
+        // Stopping leaves the window where it is.
+        QVERIFY(f.tray.shown);
+    }
+
+    // Play again after a stop starts from the first entry.
+    void playAfterStop() {
+        FormFixture f;
+        startAt(f, numberedPaths(3), 2);
+        f.form.run(QStringLiteral("Command7_Click"));
+        FormFixture::settle();
+        f.log.clear();
+
+        f.form.run(QStringLiteral("Command2_Click"));
+
+        QCOMPARE(f.playerCalls(), loadAndStart(QStringLiteral("/m/0.mp3")));
+        QVERIFY(!f.stopRequested());
+        f.log.clear();
+        f.endPlayback();
+        QCOMPARE(f.playerCalls(), loadAndStart(QStringLiteral("/m/1.mp3")));
+    }
+
+    // A player that cannot reach any sound output says so once per Play, not once per file.
+    void oneOutputWarningPerPlay() {
+        FormFixture f;
+        startAt(f, numberedPaths(2), -1);
+        const QString reason = QStringLiteral("No sound output could be opened.");
+
+        f.form.run(QStringLiteral("Command2_Click"));
+        emit f.player.outputUnavailable(reason);
+        f.endPlayback();
+        emit f.player.outputUnavailable(reason);
+        f.endPlayback();
+        QCOMPARE(f.messages.shown.size(), 1);
+        QCOMPARE(f.messages.shown[0].text, reason);
+        QCOMPARE(f.messages.shown[0].style, MessageStyle::IconWarning);
+        QCOMPARE(f.messages.shown[0].title, QString());
+
+        f.form.run(QStringLiteral("Command2_Click"));
+        emit f.player.outputUnavailable(reason);
+        QCOMPARE(f.messages.shown.size(), 2);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSequencerPlay)
+#include "test_sequencer_play.moc"
