@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+namespace sonavek::audio {
+
+// A file opened for decoding. Only non-empty regular files open, and opening never waits:
+// a FIFO or a device named like a song would otherwise block until someone writes to it.
+// Reads give up once `cancelled` is set, so a stop never waits for a slow disk.
+class AudioFile {
+public:
+    // Null, with the reason in *reason, when path cannot be played from.
+    static std::unique_ptr<AudioFile> open(const QString& path, const std::atomic<bool>& cancelled,
+                                           QString* reason);
+    ~AudioFile();
+    AudioFile(const AudioFile&) = delete;
+    AudioFile& operator=(const AudioFile&) = delete;
+
+    // Like POSIX read() and lseek(): bytes read (0 at the end), or -1 on error or when
+    // cancelled; the new offset, or -1.
+    std::ptrdiff_t read(void* buffer, std::size_t bytes);
+    std::int64_t seek(std::int64_t offset, int whence);
+
+private:
+    AudioFile(int descriptor, const std::atomic<bool>& cancelled)
+        : descriptor_(descriptor), cancelled_(cancelled) {}
+
+    int descriptor_;
+    const std::atomic<bool>& cancelled_;
+};
+
+} // namespace sonavek::audio

@@ -1,0 +1,125 @@
+#include "platform/audio/mpeg_decoder.h"
+
+#include "platform/audio/audio_file.h"
+
+#include <mpg123.h>
+#include <mutex>
+
+namespace sonavek::audio {
+
+namespace {
+
+// Bytes of junk to skip while looking for the next frame: enough to get past a damaged
+// stretch in the middle of a file, small enough that a file of something else is given up
+// on quickly.
+constexpr long kResyncLimit = 256 * 1024;
+
+bool initLibrary() {
+    // Older libmpg123 versions build shared tables here and want one call before any use.
+    static std::once_flag once;
+    static bool ready = false;
+    std::call_once(once, [] { ready = mpg123_init() == MPG123_OK; });
+    return ready;
+}
+
+mpg123_ssize_t readFile(void* file, void* buffer, size_t bytes) {
+    return static_cast<AudioFile*>(file)->read(buffer, bytes);
+}
+
+off_t seekFile(void* file, off_t offset, int whence) {
+    return static_cast<off_t>(static_cast<AudioFile*>(file)->seek(offset, whence));
+}
+
+QString errorText(mpg123_handle* handle) {
+    return QString::fromUtf8(mpg123_strerror(handle));
+}
+
+} // namespace
+
+MpegDecoder::MpegDecoder(mpg123_handle* handle, std::unique_ptr<AudioFile> file)
+    : handle_(handle), file_(std::move(file)) {}
+
+MpegDecoder::~MpegDecoder() {
+    mpg123_close(handle_);
+    mpg123_delete(handle_);
+}
+
+std::unique_ptr<MpegDecoder>
+MpegDecoder::open(const QString& path, const std::atomic<bool>& cancelled, QString* reason) {
+    if (!initLibrary()) {
+        *reason = QStringLiteral("The MPEG audio decoder could not start.");
+        return nullptr;
+    }
+    std::unique_ptr<AudioFile> file = AudioFile::open(path, cancelled, reason);
+    if (!file)
+        return nullptr;
+    int error = MPG123_OK;
+    mpg123_handle* handle = mpg123_new(nullptr, &error);
+    if (!handle) {
+        *reason = QString::fromUtf8(mpg123_plain_strerror(error));
+        return nullptr;
+    }
+    AudioFile* io = file.get();
+    std::unique_ptr<MpegDecoder> decoder(new MpegDecoder(handle, std::move(file)));
+
+    mpg123_param(handle, MPG123_ADD_FLAGS, MPG123_GAPLESS | MPG123_QUIET, 0.0);
+    mpg123_param(handle, MPG123_RESYNC_LIMIT, kResyncLimit, 0.0);
+    // Every rate the file may have, mono or stereo, always 16-bit: no resampling here.
+    mpg123_format_none(handle);
+    const long* rates = nullptr;
+    size_t rateCount = 0;
+    mpg123_rates(&rates, &rateCount);
+    for (size_t i = 0; i < rateCount; ++i)
+        mpg123_format(handle, rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_SIGNED_16);
+
+    if (mpg123_replace_reader_handle(handle, &readFile, &seekFile, nullptr) != MPG123_OK ||
+        mpg123_open_handle(handle, io) != MPG123_OK) {
+        *reason = errorText(handle);
+        return nullptr;
+    }
+    if (!decoder->readFormat(reason))
+        return nullptr;
+    return decoder;
+}
+
+bool MpegDecoder::readFormat(QString* reason) {
+    long rate = 0;
+    int channels = 0;
+    int encoding = 0;
+    // Finds the first frame, past any tags and junk.
+    if (mpg123_getformat(handle_, &rate, &channels, &encoding) != MPG123_OK) {
+        *reason = errorText(handle_);
+        return false;
+    }
+    format_ = PcmFormat{static_cast<int>(rate), channels};
+    return format_.isValid();
+}
+
+MpegDecoder::Chunk MpegDecoder::decode(std::span<std::byte> buffer) {
+    Chunk chunk;
+    const std::size_t frame = format_.frameBytes();
+    const std::size_t wanted = buffer.size() - buffer.size() % frame;
+    while (chunk.bytes < wanted) {
+        size_t done = 0;
+        const int result =
+            mpg123_read(handle_, reinterpret_cast<unsigned char*>(buffer.data() + chunk.bytes),
+                        wanted - chunk.bytes, &done);
+        chunk.bytes += done;
+        if (result == MPG123_NEW_FORMAT) {
+            QString ignored;
+            chunk.formatChanged = true;
+            chunk.ended = !readFormat(&ignored);
+            break;
+        }
+        if (result != MPG123_OK) {
+            // MPG123_DONE, or damage past what resyncing can skip: either way the file
+            // plays what it could.
+            chunk.ended = true;
+            break;
+        }
+    }
+    chunk.bytes -= chunk.bytes % frame;
+    return chunk;
+}
+
+} // namespace sonavek::audio

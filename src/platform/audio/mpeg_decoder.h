@@ -1,0 +1,49 @@
+#pragma once
+
+#include "platform/audio/pcm_format.h"
+
+#include <QString>
+#include <atomic>
+#include <cstddef>
+#include <memory>
+#include <span>
+
+struct mpg123_handle_struct;
+
+namespace sonavek::audio {
+
+class AudioFile;
+
+// Decodes one MPEG audio file (MPEG-1, 2 and 2.5, layers I to III) with libmpg123 into
+// PcmFormat samples. Encoder delay and padding are trimmed when the file says how much there
+// is (LAME/Xing tags), so consecutive files join without a gap.
+class MpegDecoder {
+public:
+    // Null, with the reason in *reason, when path is not playable MPEG audio.
+    static std::unique_ptr<MpegDecoder> open(const QString& path,
+                                             const std::atomic<bool>& cancelled, QString* reason);
+    ~MpegDecoder();
+    MpegDecoder(const MpegDecoder&) = delete;
+    MpegDecoder& operator=(const MpegDecoder&) = delete;
+
+    // The format of the samples decode() returns next.
+    PcmFormat format() const { return format_; }
+
+    struct Chunk {
+        std::size_t bytes = 0;      // whole frames of the format before this call
+        bool formatChanged = false; // what follows has a new format()
+        bool ended = false;         // nothing follows: end of file, or the rest is undecodable
+    };
+    // Fills as much of buffer as it can; stops early at a change of format or the end.
+    Chunk decode(std::span<std::byte> buffer);
+
+private:
+    MpegDecoder(mpg123_handle_struct* handle, std::unique_ptr<AudioFile> file);
+    bool readFormat(QString* reason);
+
+    mpg123_handle_struct* handle_;
+    std::unique_ptr<AudioFile> file_;
+    PcmFormat format_;
+};
+
+} // namespace sonavek::audio

@@ -1,0 +1,128 @@
+#include "sink_recorder.h"
+
+#include <QProcess>
+#include <QTest>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace sonavek::test {
+
+namespace {
+
+bool pactl(const QStringList& arguments) {
+    return QProcess::execute(QStringLiteral("pactl"), arguments) == 0;
+}
+
+} // namespace
+
+SinkRecorder::SinkRecorder(QString sink) : sink_(std::move(sink)) {}
+
+SinkRecorder::~SinkRecorder() {
+    stop();
+}
+
+bool SinkRecorder::start(QString* error) {
+    if (!pactl({"set-sink-volume", sink_, "100%"}) || !pactl({"set-sink-mute", sink_, "0"})) {
+        *error = QStringLiteral("pactl could not set up the sink %1").arg(sink_);
+        return false;
+    }
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0) {
+        *error = QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
+    const QByteArray device = "--device=" + sink_.toUtf8() + ".monitor";
+    const char* argv[] = {"parec",        device.constData(),  "--format=s16le", "--rate=44100",
+                          "--channels=1", "--latency-msec=10", "--raw",          nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+    const int spawned =
+        posix_spawnp(&pid_, "parec", &actions, nullptr, const_cast<char* const*>(argv), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(fds[1]);
+    if (spawned != 0) {
+        ::close(fds[0]);
+        pid_ = -1;
+        *error = QStringLiteral("parec did not start: %1").arg(std::strerror(spawned));
+        return false;
+    }
+    pipe_ = fds[0];
+    reader_ = std::thread([this] { readAll(); });
+    // A few deliveries in, the clock estimate is good and the recording surely runs.
+    const bool flowing = QTest::qWaitFor(
+        [this] {
+            std::lock_guard lock(mutex_);
+            return samples_.size() >= kRate / 10;
+        },
+        5000);
+    if (!flowing)
+        *error = QStringLiteral("parec recorded nothing from %1.monitor").arg(sink_);
+    return flowing;
+}
+
+void SinkRecorder::readAll() {
+    char buffer[8192];
+    std::size_t carried = 0; // a lone byte of a sample split across reads
+    for (;;) {
+        const ssize_t got = ::read(pipe_, buffer + carried, sizeof buffer - carried);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return;
+        const Clock::time_point now = Clock::now();
+        const std::size_t bytes = carried + static_cast<std::size_t>(got);
+        std::lock_guard lock(mutex_);
+        for (std::size_t i = 0; i + 1 < bytes; i += 2) {
+            qint16 sample;
+            std::memcpy(&sample, buffer + i, 2);
+            samples_.push_back(float(sample) / 32768.0f);
+        }
+        carried = bytes % 2;
+        if (carried)
+            buffer[0] = buffer[bytes - 1];
+        const auto duration = std::chrono::duration_cast<Clock::duration>(
+            std::chrono::duration<double>(double(samples_.size()) / kRate));
+        start_ = std::min(start_, now - duration);
+    }
+}
+
+bool SinkRecorder::recordUntil(Clock::time_point time, std::chrono::milliseconds timeout) {
+    return QTest::qWaitFor(
+        [&] {
+            std::lock_guard lock(mutex_);
+            return !samples_.empty() &&
+                   start_ + std::chrono::duration_cast<Clock::duration>(
+                                std::chrono::duration<double>(double(samples_.size()) / kRate)) >=
+                       time;
+        },
+        static_cast<int>(timeout.count()));
+}
+
+void SinkRecorder::stop() {
+    if (pid_ > 0) {
+        ::kill(pid_, SIGTERM);
+        ::waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+    }
+    if (reader_.joinable())
+        reader_.join();
+    if (pipe_ >= 0) {
+        ::close(pipe_);
+        pipe_ = -1;
+    }
+}
+
+Recording SinkRecorder::recording() const {
+    std::lock_guard lock(mutex_);
+    return Recording{kRate, samples_, start_};
+}
+
+} // namespace sonavek::test

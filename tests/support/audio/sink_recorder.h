@@ -1,0 +1,50 @@
+#pragma once
+
+#include "recording.h"
+
+#include <QString>
+#include <chrono>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace sonavek::test {
+
+// Records what a sink of the test desktop's sound server plays, from its monitor, with parec
+// (44.1 kHz mono, 10 ms fragments). Sample times come from when parec delivered them: the
+// earliest delivery relative to the sample count pins the recording to the steady clock.
+class SinkRecorder {
+public:
+    using Clock = Recording::Clock;
+    static constexpr int kRate = 44100;
+
+    // sink: a sink of the test desktop ("speakers" is its default).
+    explicit SinkRecorder(QString sink = QStringLiteral("speakers"));
+    ~SinkRecorder();
+    SinkRecorder(const SinkRecorder&) = delete;
+    SinkRecorder& operator=(const SinkRecorder&) = delete;
+
+    // Sets the sink to full volume, unmuted (other tests change it), starts recording and
+    // waits until sound flows. False with a reason when it could not.
+    bool start(QString* error);
+    // Runs the event loop until the recording reaches time; false if it did not in time.
+    bool recordUntil(Clock::time_point time,
+                     std::chrono::milliseconds timeout = std::chrono::seconds(5));
+    void stop();
+    // What was recorded so far.
+    Recording recording() const;
+
+private:
+    void readAll();
+
+    QString sink_;
+    int pid_ = -1;
+    int pipe_ = -1;
+    std::thread reader_;
+
+    mutable std::mutex mutex_;
+    std::vector<float> samples_;
+    Clock::time_point start_ = Clock::time_point::max();
+};
+
+} // namespace sonavek::test
