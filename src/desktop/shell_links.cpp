@@ -4,8 +4,6 @@
 #include "platform/message_box.h"
 #include "platform/shell_launcher.h"
 
-#include <QUrl>
-
 namespace sonavek {
 
 namespace {
@@ -33,10 +31,10 @@ QString notFoundText(LinkVariant variant, const QString& address) {
 } // namespace
 
 QString mailLinkAddress() {
-    // The subject's spaces are percent-encoded, as a URL needs them.
-    QUrl url(QStringLiteral("mailto:") + maker::mailAddress);
-    url.setQuery(QStringLiteral("subject=Mail from Sonavek"));
-    return url.toString(QUrl::FullyEncoded);
+    // Kept as the user reads it, spaces and all, since the messages quote it whole; a
+    // launcher that needs a strict URL encodes it (QUrl's tolerant parsing does).
+    return QStringLiteral("mailto:") + maker::mailAddress +
+           QStringLiteral("?subject=Mail from Sonavek");
 }
 
 QString webLinkAddress() {

@@ -1,0 +1,222 @@
+// The volume slider, its label and the mute toggle over the fake mixer: the conversions
+// between slider positions and mixer levels, start-up, and the two captions of the mute state.
+
+#include "form_fixture.h"
+#include "volume/volume_math.h"
+
+#include <QTest>
+
+using namespace sonavek;
+using namespace sonavek::test;
+
+namespace {
+
+QString write(int level) {
+    return QStringLiteral("mixer.write(%1)").arg(level);
+}
+
+void loadWithLevel(FormFixture& f, quint32 level, qint32 maximum = 65535) {
+    f.mixer.control = {7, 0, maximum};
+    f.mixer.level = level;
+    f.load();
+}
+
+} // namespace
+
+class TestVolume : public QObject {
+    Q_OBJECT
+
+private slots:
+    // Halves go to the even neighbour.
+    void levelFromPosition_data() {
+        QTest::addColumn<int>("position");
+        QTest::addColumn<int>("level");
+        QTest::newRow("50: 32767.5") << 50 << 32768;
+        QTest::newRow("30: 19660.5") << 30 << 19660;
+        QTest::newRow("10: 6553.5") << 10 << 6554;
+        QTest::newRow("46: 30146.1") << 46 << 30146;
+        QTest::newRow("100") << 100 << 65535;
+        QTest::newRow("1: 655.35") << 1 << 655;
+        QTest::newRow("0") << 0 << 0;
+    }
+
+    // A slider move shows its position and writes its level.
+    void levelFromPosition() {
+        QFETCH(int, position);
+        QFETCH(int, level);
+        FormFixture f;
+        loadWithLevel(f, 13107); // position 20
+        f.log.clear();
+
+        f.form.slider().setValue(position);
+
+        QCOMPARE(f.log.calls,
+                 (QStringList{setCaption(QStringLiteral("Label1"), QString::number(position)),
+                              write(level),
+                              setCaption(QStringLiteral("Command5"), QStringLiteral("&Mute"))}));
+    }
+
+    void positionFromLevel_data() {
+        QTest::addColumn<int>("level");
+        QTest::addColumn<int>("maximum");
+        QTest::addColumn<int>("position");
+        QTest::newRow("30000 of 65535: 45.78") << 30000 << 65535 << 46;
+        QTest::newRow("65535 of 65535") << 65535 << 65535 << 100;
+        QTest::newRow("half of 200: 50") << 100 << 200 << 50;
+        QTest::newRow("1 of 200: 0.5 to even") << 1 << 200 << 0;
+        QTest::newRow("3 of 200: 1.5 to even") << 3 << 200 << 2;
+    }
+
+    void positionFromLevel() {
+        QFETCH(int, level);
+        QFETCH(int, maximum);
+        QFETCH(int, position);
+        QCOMPARE(sonavek::positionFromLevel(level, 100, maximum), std::optional<qint32>(position));
+    }
+
+    // Start-up puts the slider where the level says; its change event then writes the level
+    // back at the slider's resolution and shows the position.
+    void startUpMovesSlider() {
+        FormFixture f;
+        f.mixer.control = {7, 0, 65535};
+        f.mixer.level = 30000;
+        f.form.Form_Load();
+
+        QCOMPARE(f.form.slider().value(), 46);
+        QCOMPARE(f.caption(QStringLiteral("Label1")), QStringLiteral("46"));
+        QCOMPARE(f.log.filtered(QStringLiteral("mixer.write")), QStringList{write(30146)});
+        QCOMPARE(f.mixer.level, std::optional<quint32>(30146));
+        QVERIFY(f.isEnabled(QStringLiteral("Slider1")));
+        QCOMPARE(f.messages.shown.size(), 0);
+    }
+
+    // The slider stays at 0 and the label empty when nothing moves it: a level of 0, a level
+    // that cannot be read, or a control whose scale is empty.
+    void startUpLeavesSlider_data() {
+        QTest::addColumn<std::optional<quint32>>("level");
+        QTest::addColumn<int>("maximum");
+        QTest::newRow("level 0") << std::optional<quint32>(0) << 65535;
+        QTest::newRow("unreadable level") << std::optional<quint32>() << 65535;
+        QTest::newRow("maximum 0") << std::optional<quint32>(500) << 0;
+    }
+
+    void startUpLeavesSlider() {
+        QFETCH(std::optional<quint32>, level);
+        QFETCH(int, maximum);
+        FormFixture f;
+        f.mixer.control = {7, 0, maximum};
+        f.mixer.level = level;
+        f.form.Form_Load();
+
+        QCOMPARE(f.form.slider().value(), 0);
+        QCOMPARE(f.caption(QStringLiteral("Label1")), QString());
+        QCOMPARE(f.log.filtered(QStringLiteral("mixer.write")), QStringList());
+        QVERIFY(f.isEnabled(QStringLiteral("Slider1")));
+    }
+
+    // A scale that does not start at 0 is mapped as if it did.
+    void minimumIgnored() {
+        FormFixture f;
+        f.mixer.control = {7, 1000, 65535};
+        f.mixer.level = 30000;
+        f.form.Form_Load();
+        QCOMPARE(f.form.slider().value(), 46);
+        QCOMPARE(f.log.filtered(QStringLiteral("mixer.write")), QStringList{write(30146)});
+    }
+
+    void startUpWithoutMixer_data() {
+        QTest::addColumn<bool>("opens");
+        QTest::addColumn<bool>("hasSpeaker");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("no mixer") << false << true << "Could not open the mixer device.";
+        QTest::newRow("no speaker volume") << true << false << "Could not open the waveout device.";
+    }
+
+    void startUpWithoutMixer() {
+        QFETCH(bool, opens);
+        QFETCH(bool, hasSpeaker);
+        QFETCH(QString, text);
+        FormFixture f;
+        f.mixer.opens = opens;
+        f.mixer.hasSpeaker = hasSpeaker;
+        f.form.Form_Load();
+
+        QCOMPARE(f.messages.shown.size(), 1);
+        QCOMPARE(f.messages.shown[0].text, text);
+        QCOMPARE(f.messages.shown[0].style, MessageStyle::IconWarning);
+        QCOMPARE(f.messages.shown[0].title, QString());
+        QVERIFY(!f.isEnabled(QStringLiteral("Slider1")));
+        QCOMPARE(f.log.filtered(QStringLiteral("mixer.read")), QStringList());
+        QCOMPARE(f.form.volume().VolumeControl().maximum, 0);
+
+        // The toggle still switches its captions; un-muting shows the slider's position.
+        f.add({QStringLiteral("/m/a.mp3")});
+        f.form.run(QStringLiteral("Command5_Click"));
+        QCOMPARE(f.caption(QStringLiteral("Command5")), QStringLiteral("&Un-Mute"));
+        QCOMPARE(f.caption(QStringLiteral("MuteMenu")), QStringLiteral("&Un-Mute"));
+        f.form.run(QStringLiteral("Command5_Click"));
+        QCOMPARE(f.caption(QStringLiteral("Command5")), QStringLiteral("&Mute"));
+        QCOMPARE(f.caption(QStringLiteral("MuteMenu")), QStringLiteral("&Mute"));
+        QCOMPARE(f.caption(QStringLiteral("Label1")), QStringLiteral("0"));
+        QCOMPARE(f.mixer.level, std::optional<quint32>(0));
+    }
+
+    // Muting writes 0 whether or not anything plays and leaves the slider and label alone;
+    // un-muting writes the slider's level, not the one before the mute.
+    void muteAndUnMute() {
+        FormFixture f;
+        loadWithLevel(f, 30000);
+        f.add({QStringLiteral("/m/a.mp3")});
+
+        f.form.run(QStringLiteral("Command5_Click"));
+        QCOMPARE(f.log.calls,
+                 (QStringList{setCaption(QStringLiteral("Command5"), QStringLiteral("&Un-Mute")),
+                              setCaption(QStringLiteral("MuteMenu"), QStringLiteral("&Un-Mute")),
+                              write(0)}));
+        QCOMPARE(f.form.slider().value(), 46);
+        QCOMPARE(f.caption(QStringLiteral("Label1")), QStringLiteral("46"));
+
+        f.log.clear();
+        f.form.run(QStringLiteral("Command5_Click"));
+        QCOMPARE(
+            f.log.calls,
+            (QStringList{setCaption(QStringLiteral("Command5"), QStringLiteral("&Mute")),
+                         setCaption(QStringLiteral("MuteMenu"), QStringLiteral("&Mute")),
+                         setCaption(QStringLiteral("Label1"), QStringLiteral("46")), write(30146),
+                         setCaption(QStringLiteral("Command5"), QStringLiteral("&Mute"))}));
+    }
+
+    // A slider move after a mute clears the button's mute state only; the menu entry, never
+    // consulted, keeps "&Un-Mute" until the next toggle, which reads the button.
+    void sliderMoveAfterMute() {
+        FormFixture f;
+        loadWithLevel(f, 30000);
+        f.add({QStringLiteral("/m/a.mp3")});
+        f.form.run(QStringLiteral("Command5_Click"));
+
+        f.form.slider().setValue(30);
+        QCOMPARE(f.mixer.level, std::optional<quint32>(19660));
+        QCOMPARE(f.caption(QStringLiteral("Command5")), QStringLiteral("&Mute"));
+        QCOMPARE(f.caption(QStringLiteral("MuteMenu")), QStringLiteral("&Un-Mute"));
+
+        QVERIFY(f.form.trigger(QStringLiteral("MuteMenu")));
+        QCOMPARE(f.mixer.level, std::optional<quint32>(0));
+        QCOMPARE(f.caption(QStringLiteral("Command5")), QStringLiteral("&Un-Mute"));
+        QCOMPARE(f.caption(QStringLiteral("MuteMenu")), QStringLiteral("&Un-Mute"));
+    }
+
+    void muteWithEmptyList() {
+        FormFixture f;
+        loadWithLevel(f, 30000);
+
+        f.form.run(QStringLiteral("Command5_Click"));
+
+        QCOMPARE(f.log.calls,
+                 QStringList{QStringLiteral("message(No files are currently loaded or playing.)")});
+        QCOMPARE(f.messages.shown[0].style, MessageStyle::Ok);
+        QCOMPARE(f.caption(QStringLiteral("Command5")), QStringLiteral("&Mute"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestVolume)
+#include "test_volume.moc"
