@@ -13,6 +13,7 @@
 #include <QCursor>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QListView>
 #include <QMenuBar>
 #include <QSlider>
@@ -72,6 +73,8 @@ void MainWindow::attach(PlayListForm& form, AboutActions aboutActions) {
         mirror(name, ControlField::Caption);
         mirror(name, ControlField::Enabled);
     }
+    // One filter on the application sees every key and click of the window once, before
+    // the control it is meant for.
     qApp->installEventFilter(this);
 }
 
@@ -79,6 +82,8 @@ void MainWindow::buildControls() {
     auto* client = new BackgroundWidget(this);
     client->setFixedSize(pixels(ClientWidthTwips), pixels(ClientHeightTwips));
     setCentralWidget(client);
+    // A fixed single border: the window is exactly as large as its menu bar and client area.
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
 
     auto place = [this](QWidget* widget, const QString& name) {
         for (const ControlSpec& spec : controlInventory())
@@ -117,8 +122,6 @@ void MainWindow::buildControls() {
     playList_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     playList_->setUniformItemSizes(true);
     playList_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    playList_->viewport()->installEventFilter(this);
-    playList_->installEventFilter(this);
     playList_->setFocus();
 
     for (QWidget* widget : {static_cast<QWidget*>(slider_), static_cast<QWidget*>(label_),

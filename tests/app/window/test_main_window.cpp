@@ -1,0 +1,273 @@
+// The main window as the user first sees it, read from the real widgets.
+#include "app/background_tiling.h"
+#include "app/control_inventory.h"
+#include "window_fixture.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QListView>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSlider>
+#include <QTest>
+#include <QToolBar>
+
+using namespace sonavek;
+using namespace sonavek::test;
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<WindowFixture> f;
+
+private slots:
+    void init() {
+        f = std::make_unique<WindowFixture>();
+        f->start();
+        QVERIFY(QTest::qWaitForWindowActive(&f->window));
+    }
+    void cleanup() { f.reset(); }
+
+    void windowIsFixedWithCaptionAndNoMaximize() {
+        QCOMPARE(f->window.windowTitle(), QStringLiteral("Brumo Sonavek"));
+        QVERIFY(!(f->window.windowFlags() & Qt::WindowMaximizeButtonHint));
+        QVERIFY(f->window.windowFlags() & Qt::WindowMinimizeButtonHint);
+        const double dpi = f->window.logicalDpiX();
+        QCOMPARE(f->window.centralWidget()->width(), qRound(ClientWidthTwips * dpi / 1440));
+        QCOMPARE(f->window.centralWidget()->height(), qRound(ClientHeightTwips * dpi / 1440));
+        QCOMPARE(f->window.minimumSize(), f->window.maximumSize());
+        QVERIFY(!f->window.windowIcon().isNull());
+    }
+
+    void menuEntriesShowTheirCaptionsAndStartStates_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("shortcut");
+        QTest::addColumn<bool>("enabled");
+        QTest::newRow("New") << "NewMenu"
+                             << "&New"
+                             << "Ctrl+N" << true;
+        QTest::newRow("Load") << "LoadPlayListMenu"
+                              << "&Load PlayList"
+                              << "Ctrl+L" << true;
+        QTest::newRow("Save") << "SavePlayListMenu"
+                              << "&Save PlayList"
+                              << "Ctrl+S" << true;
+        QTest::newRow("Add") << "AddMenu"
+                             << "&Add"
+                             << "Ctrl+A" << true;
+        QTest::newRow("Remove") << "RemoveMenu"
+                                << "&Remove"
+                                << "Ctrl+R" << true;
+        QTest::newRow("Move up") << "MoveUpMenu"
+                                 << "Move &Up"
+                                 << "Ctrl+U" << true;
+        QTest::newRow("Move down") << "MoveDownMenu"
+                                   << "Move &Down"
+                                   << "Ctrl+D" << true;
+        QTest::newRow("Play") << "playmenu2"
+                              << "&Play"
+                              << "Ctrl+P" << false;
+        QTest::newRow("Play from") << "playfromcurrentmenu"
+                                   << "Play From &Currently Selected File"
+                                   << "Ctrl+C" << true;
+        QTest::newRow("Pause") << "PauseMenu2"
+                               << "Pa&use\tP"
+                               << "" << false;
+        QTest::newRow("Mute") << "MuteMenu"
+                              << "&Mute"
+                              << "Ctrl+M" << true;
+        QTest::newRow("Previous") << "PrevMenu"
+                                  << "Seek Pre&vious\t-"
+                                  << "" << true;
+        QTest::newRow("Next") << "NextMenu"
+                              << "Seek &Next\t+"
+                              << "" << true;
+        QTest::newRow("Tray") << "MinTrayMenu"
+                              << "Minimize as &Tray Icon"
+                              << "F5" << true;
+        QTest::newRow("Exit") << "ExitMenu2"
+                              << "E&xit"
+                              << "Ctrl+X" << true;
+        QTest::newRow("Hot keys") << "HotKeyMenu"
+                                  << "Hot &Keys"
+                                  << "Ctrl+K" << true;
+        QTest::newRow("Mail") << "MailMeMenu"
+                              << "&Mail Brumo Roridozerer\tM"
+                              << "" << true;
+        QTest::newRow("Visit") << "VisitMeMenu"
+                               << "&Visit Brumo Roridozerer on the Web"
+                               << "Ctrl+V" << true;
+        QTest::newRow("Disclaimer") << "DisclaimerMenu"
+                                    << "&Disclaimer\tD"
+                                    << "" << true;
+        QTest::newRow("About") << "AboutMenu"
+                               << "&About\tA"
+                               << "" << true;
+        QTest::newRow("Tray pause") << "PauseTray"
+                                    << "Pause"
+                                    << "" << false;
+        QTest::newRow("Tray play") << "PlayTray"
+                                   << "Play"
+                                   << "" << true;
+        QTest::newRow("Tray restore") << "RestoreTray"
+                                      << "Restore"
+                                      << "" << true;
+        QTest::newRow("Tray mute") << "MutePopMenu"
+                                   << "Mute / Un-Mute Toggle"
+                                   << "" << true;
+    }
+    void menuEntriesShowTheirCaptionsAndStartStates() {
+        QFETCH(QString, name);
+        QFETCH(QString, text);
+        QFETCH(QString, shortcut);
+        QFETCH(bool, enabled);
+        QAction* action = f->window.action(name);
+        QVERIFY2(action, qPrintable(name));
+        QCOMPARE(action->text(), text);
+        QCOMPARE(action->shortcut().toString(QKeySequence::PortableText), shortcut);
+        QCOMPARE(action->isEnabled(), enabled);
+        QCOMPARE(f->form.controls().caption(name), text);
+    }
+
+    void menusHoldTheirEntriesInOrder() {
+        const QList<QAction*> bar = f->window.menuBar()->actions();
+        QCOMPARE(bar.size(), 2);
+        QCOMPARE(bar[0]->text(), QStringLiteral("&File"));
+        QCOMPARE(bar[1]->text(), QStringLiteral("&Help"));
+        QStringList tray;
+        for (QAction* a : f->window.menu(MenuName::Tray)->actions())
+            tray << (a->isSeparator() ? QStringLiteral("-") : a->text());
+        QCOMPARE(tray, QStringList({"Exit", "-", "About", "-", "Seek Next", "Seek Previous", "-",
+                                    "Mute / Un-Mute Toggle", "-", "Pause",
+                                    "Play from Currently Selected", "Play", "-", "Add", "-",
+                                    "Save PlayList", "Load PlayList", "-", "Restore"}));
+        QCOMPARE(f->window.menu(MenuName::File)->actions().size(), 21);
+    }
+
+    void toolbarButtonsTakeImagesByKeyAndSeparatorsNone() {
+        QStringList keys;
+        for (QAction* a : f->window.toolbar()->actions()) {
+            keys << a->objectName();
+            QCOMPARE(a->isSeparator(), a->objectName().startsWith(QLatin1String("sep")));
+            QCOMPARE(a->icon().isNull(), a->isSeparator());
+        }
+        QCOMPARE(keys, QStringList({"Add", "Remove", "sep1", "Play", "Pause", "sep2", "Mute",
+                                    "sep3", "About", "Exit"}));
+        QCOMPARE(f->window.toolbarButton("Play")->toolTip(),
+                 QStringLiteral("Play Current List / Stop Play Toggle"));
+        QCOMPARE(f->window.toolbarButton("About")->toolTip(),
+                 QStringLiteral("About Brumo Sonavek"));
+        QCOMPARE(f->window.toolbar()->iconSize(), QSize(32, 32));
+        QCOMPARE(f->window.toolbar()->width(), f->window.frameGeometry().width());
+    }
+
+    void controlsStartAsLaidOut() {
+        QSlider* slider = f->window.volumeSlider();
+        QCOMPARE(slider->minimum(), 0);
+        QCOMPARE(slider->maximum(), 100);
+        QCOMPARE(slider->singleStep(), 1);
+        QCOMPARE(slider->pageStep(), 5);
+        QCOMPARE(slider->toolTip(), QStringLiteral("Volume Control"));
+        QCOMPARE(f->window.volumeLabel()->text(), QString());
+        QCOMPARE(f->window.playListView()->selectionMode(), QAbstractItemView::ExtendedSelection);
+        QTRY_COMPARE(QApplication::focusWidget(), f->window.playListView());
+        QVERIFY(!f->form.controls().isEnabled("Command2"));
+        QVERIFY(!f->form.controls().isEnabled("Command4"));
+    }
+
+    void shortcutsWorkFromTheListAndOnlyWhileEnabled() {
+        // Ctrl+A in the list adds files instead of selecting all.
+        QTest::keyClick(f->window.playListView(), Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(f->log.filtered("dialog."),
+                 QStringList{"dialog.open(Select the Files to Add...)"});
+        // Play is disabled at start: its shortcut runs nothing.
+        QTest::keyClick(f->window.playListView(), Qt::Key_P, Qt::ControlModifier);
+        QVERIFY(f->messages.shown.isEmpty());
+    }
+
+    void typedCharactersArePreviewedCaseSensitively() {
+        QListView* list = f->window.playListView();
+        auto type = [list](Qt::Key key, const QString& text, Qt::KeyboardModifiers modifiers) {
+            QTest::sendKeyEvent(QTest::Press, list, key, text, modifiers);
+            QTest::sendKeyEvent(QTest::Release, list, key, text, modifiers);
+        };
+        type(Qt::Key_P, "p", Qt::NoModifier); // small p: nothing
+        type(Qt::Key_Plus, "+", Qt::NoModifier);
+        type(Qt::Key_Minus, "-", Qt::NoModifier);
+        QVERIFY(f->messages.shown.isEmpty());
+        type(Qt::Key_P, "P", Qt::ShiftModifier);
+        QCOMPARE(f->messages.shown.size(), 1);
+        QCOMPARE(f->messages.shown[0].text,
+                 QStringLiteral("No files are currently loaded or playing."));
+        type(Qt::Key_K, "k", Qt::NoModifier);
+        QCOMPARE(f->log.filtered("dialog.").size(), 1); // once, not once per filter
+        type(Qt::Key_K, "K", Qt::ShiftModifier);
+        QCOMPARE(f->log.filtered("dialog.").size(), 1);
+    }
+
+    void addedFilesShowInTheList() {
+        f->fileDialog.script = {
+            {FileDialogOutcome::Chosen,
+             QStringLiteral("/music") + QChar(u'\0') + "a.mp3" + QChar(u'\0') + "b.mp3",
+             {}}};
+        f->window.action("AddMenu")->trigger();
+        QListView* list = f->window.playListView();
+        QCOMPARE(list->model()->rowCount(), 2);
+        QCOMPARE(list->model()->index(1, 0).data().toString(), QStringLiteral("/music/b.mp3"));
+        QVERIFY(f->window.action("playmenu2")->isEnabled());
+        // A click in the list enables Remove.
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualRect(list->model()->index(0, 0)).center());
+        QVERIFY(f->form.controls().isEnabled("Command4"));
+        QVERIFY(f->form.playList().isSelected(0));
+    }
+
+    void backgroundTilesStepByPictureSize_data() {
+        QTest::addColumn<double>("widthTwips");
+        QTest::addColumn<double>("heightTwips");
+        QTest::addColumn<double>("twipsPerPixel");
+        QTest::addColumn<QList<int>>("columns");
+        QTest::addColumn<QList<int>>("rows");
+        // 450 x 420 pixels at 96 DPI.
+        QTest::newRow("96 dpi") << 6750.0 << 6300.0 << 15.0 << QList<int>{0, 200, 400}
+                                << QList<int>{0, 199, 398};
+        // The last start is itself a multiple of the step: a tile starts there too.
+        QTest::newRow("on the step")
+            << 6000.0 << 5970.0 << 15.0 << QList<int>{0, 200, 400} << QList<int>{0, 199, 398};
+        QTest::newRow("just short")
+            << 5985.0 << 5955.0 << 15.0 << QList<int>{0, 200} << QList<int>{0, 199};
+        // 120 DPI: 12 twips to the pixel.
+        QTest::newRow("120 dpi") << 4800.0 << 4788.0 << 12.0 << QList<int>{0, 200, 400}
+                                 << QList<int>{0, 199, 398};
+    }
+    void backgroundTilesStepByPictureSize() {
+        QFETCH(double, widthTwips);
+        QFETCH(double, heightTwips);
+        QFETCH(double, twipsPerPixel);
+        QFETCH(QList<int>, columns);
+        QFETCH(QList<int>, rows);
+        QList<QPoint> expected;
+        for (int y : rows)
+            for (int x : columns)
+                expected << QPoint(x, y);
+        QCOMPARE(backgroundTileOrigins(widthTwips, heightTwips, twipsPerPixel, twipsPerPixel,
+                                       QSize(200, 200)),
+                 expected);
+    }
+
+    void backgroundShowsInTheMarginsButNotItsBottomRow() {
+        QImage tile(QStringLiteral(":/images/background.png"));
+        QVERIFY(!tile.isNull());
+        const QImage shot = f->window.centralWidget()->grab().toImage();
+        // The strip left of the list at the first tile's second row from the bottom, and the
+        // second row of tiles starting one pixel higher than the picture is tall.
+        const QPoint margin(2, 150);
+        QCOMPARE(shot.pixelColor(margin), tile.pixelColor(margin));
+        QCOMPARE(shot.pixelColor(2, 180), tile.pixelColor(2, 180));
+    }
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "test_main_window.moc"
