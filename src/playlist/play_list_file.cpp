@@ -13,8 +13,15 @@ bool writePlayList(QIODevice& device, const PlayListModel& playList) {
         content += playList.text(i).toUtf8();
         content += "\r\n";
     }
-    // One write for the whole list: the file is small, and a short write is then easy to see.
-    return device.write(content) == content.size();
+    // A short write is retried with the rest: only a write that fails outright leaves its
+    // reason (a full disk, say) in the device's error string for the user.
+    for (qsizetype done = 0; done < content.size();) {
+        const qint64 written = device.write(content.constData() + done, content.size() - done);
+        if (written <= 0)
+            return false;
+        done += written;
+    }
+    return true;
 }
 
 bool readPlayList(QIODevice& device, QStringList& entries) {
