@@ -1,0 +1,12 @@
+#pragma once
+
+#include "platform/shell_launcher.h"
+
+#include <memory>
+
+namespace sonavek {
+
+// The launcher that hands addresses to this desktop's handlers.
+std::unique_ptr<ShellLauncher> createShellLauncher();
+
+} // namespace sonavek
