@@ -4,6 +4,8 @@
 #include "platform/message_box.h"
 #include "platform/shell_launcher.h"
 
+#include <QUrl>
+
 namespace sonavek {
 
 namespace {
@@ -31,8 +33,7 @@ QString notFoundText(LinkVariant variant, const QString& address) {
 } // namespace
 
 QString mailLinkAddress() {
-    // Kept as the user reads it, spaces and all, since the messages quote it whole; a
-    // launcher that needs a strict URL encodes it (QUrl's tolerant parsing does).
+    // As the user reads it, spaces and all: the messages quote it whole.
     return QStringLiteral("mailto:") + maker::mailAddress +
            QStringLiteral("?subject=Mail from Sonavek");
 }
@@ -45,7 +46,8 @@ ShellLinks::ShellLinks(ShellLauncher& launcher, MessageBox& messages)
     : launcher_(launcher), messages_(messages) {}
 
 void ShellLinks::OpenShellLink(LinkVariant variant, const QString& address) {
-    const int result = launcher_.open(address);
+    // The desktop is handed a strict URL (the subject's spaces percent-encoded).
+    const int result = launcher_.open(QUrl(address).toString(QUrl::FullyEncoded));
     if (result == ShellResult::NoAssociation) {
         messages_.show(noAssociationText(variant), MessageStyle::IconWarning);
     } else if (result == ShellResult::FileNotFound || result == ShellResult::PathNotFound) {

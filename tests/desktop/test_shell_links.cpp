@@ -11,8 +11,11 @@ using namespace sonavek::test;
 
 namespace {
 
+// As the messages quote it, and as the desktop gets it.
 const QString MailAddress =
     QStringLiteral("mailto:") + maker::mailAddress + QStringLiteral("?subject=Mail from Sonavek");
+const QString MailUrl = QStringLiteral("mailto:") + maker::mailAddress +
+                        QStringLiteral("?subject=Mail%20from%20Sonavek");
 const QString WebAddress = maker::webAddress;
 const QString Quoted = u'"' + maker::mailAddress + u'"';
 
@@ -89,7 +92,8 @@ private slots:
 
         QVERIFY(f.form.run(handler));
 
-        QCOMPARE(f.log.calls.value(0), QStringLiteral("shell.open(%1)").arg(address));
+        const QString launched = address == MailAddress ? MailUrl : address;
+        QCOMPARE(f.log.calls.value(0), QStringLiteral("shell.open(%1)").arg(launched));
         if (text.isEmpty()) {
             QCOMPARE(f.messages.shown.size(), 0);
             return;
