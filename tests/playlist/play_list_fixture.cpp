@@ -1,5 +1,6 @@
 #include "play_list_fixture.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTest>
 
@@ -72,6 +73,32 @@ QStringList numberedEntries(int n, int first) {
     for (int i = first; i < first + n; ++i)
         texts << QStringLiteral("/m/%1.mp3").arg(i);
     return texts;
+}
+
+QString multipleChoice(const QStringList& pieces) {
+    return pieces.join(QChar(u'\0'));
+}
+
+QStringList filesIn(const QString& folder) {
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+}
+
+QString saveFailure(const QString& path) {
+    return QStringLiteral("The play list could not be saved to \"%1\": ").arg(path);
+}
+
+QString loadFailure(const QString& path) {
+    return QStringLiteral("The play list \"%1\" could not be read: ").arg(path);
+}
+
+void verifyFailureBox(const ShownMessage& box, const QString& opening, int errorNumber) {
+    QVERIFY2(box.text.startsWith(opening), qPrintable(box.text));
+    const QString reason = box.text.mid(opening.size());
+    if (errorNumber != 0)
+        QCOMPARE(reason, qt_error_string(errorNumber));
+    QVERIFY2(!reason.isEmpty() && reason != QStringLiteral("Unknown error"), qPrintable(box.text));
+    QCOMPARE(box.style, 0x30u);
+    QVERIFY(box.title.isEmpty());
 }
 
 QByteArray fileContent(const QString& path) {

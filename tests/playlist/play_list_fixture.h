@@ -49,6 +49,19 @@ using Steps = std::function<void(PlayListFixture&)>;
 // n distinct entry texts: /m/0.mp3, /m/1.mp3, ...
 QStringList numberedEntries(int n, int first = 0);
 
+// A multiple choice as the file dialog gives it: the directory, then each name, NUL-separated.
+QString multipleChoice(const QStringList& pieces);
+
+// The files of a folder, hidden ones too: a save must leave no scraps behind.
+QStringList filesIn(const QString& folder);
+
+// The openings of the boxes that report a failed save or load; the reason follows.
+QString saveFailure(const QString& path);
+QString loadFailure(const QString& path);
+// Checks a failure box: it names the path and gives a reason, the system's own text for the
+// error number when there is one (0: a reason of Qt's own).
+void verifyFailureBox(const ShownMessage& box, const QString& opening, int errorNumber);
+
 // The bytes of a file, or an empty array for a missing one.
 QByteArray fileContent(const QString& path);
 void writeFile(const QString& path, const QByteArray& content);

@@ -26,10 +26,6 @@ void verifyAddSettings(const CommonDialogSettings& shown) {
     QVERIFY(shown.cancelError);
 }
 
-QString chosen(const QStringList& pieces) {
-    return pieces.join(QChar(u'\0'));
-}
-
 } // namespace
 
 class TestPlayListAdd : public QObject {
@@ -49,19 +45,20 @@ private slots:
         QTest::newRow("one Linux file, unchanged")
             << linux << QStringList{} << "/home/u/a b.mp3" << QStringList{"/home/u/a b.mp3"};
         QTest::newRow("two in a Windows directory")
-            << windows << QStringList{} << chosen({R"(C:\Music)", "a.mp3", "b.mp3"})
+            << windows << QStringList{} << multipleChoice({R"(C:\Music)", "a.mp3", "b.mp3"})
             << QStringList{R"(C:\Music\a.mp3)", R"(C:\Music\b.mp3)"};
         QTest::newRow("two in a Linux directory")
-            << linux << QStringList{} << chosen({"/home/u/Music", "a.mp3", "b.mp2"})
+            << linux << QStringList{} << multipleChoice({"/home/u/Music", "a.mp3", "b.mp2"})
             << QStringList{"/home/u/Music/a.mp3", "/home/u/Music/b.mp2"};
         QTest::newRow("Windows root, no doubled backslash")
-            << windows << QStringList{} << chosen({R"(C:\)", "a.mp3"})
+            << windows << QStringList{} << multipleChoice({R"(C:\)", "a.mp3"})
             << QStringList{R"(C:\a.mp3)"};
         QTest::newRow("Linux root, no doubled slash")
-            << linux << QStringList{} << chosen({"/", "a.mp3", "b.mp3"})
+            << linux << QStringList{} << multipleChoice({"/", "a.mp3", "b.mp3"})
             << QStringList{"/a.mp3", "/b.mp3"};
         QTest::newRow("after the entries already there, duplicates kept")
-            << linux << QStringList{"/m/a.mp3", "/m/x.mp3"} << chosen({"/m", "a.mp3", "a.mp3"})
+            << linux << QStringList{"/m/a.mp3", "/m/x.mp3"}
+            << multipleChoice({"/m", "a.mp3", "a.mp3"})
             << QStringList{"/m/a.mp3", "/m/x.mp3", "/m/a.mp3", "/m/a.mp3"};
     }
     void appendsChosenFiles() {
@@ -71,13 +68,17 @@ private slots:
         QFETCH(QStringList, after);
         PlayListFixture f(separator);
         f.fill(before);
+        // New entries come unselected, even after a selected last entry, and leave the focus.
+        const QList<int> selected =
+            before.isEmpty() ? QList<int>{} : QList<int>{int(before.size()) - 1};
+        f.playList.select(selected);
         f.playList.setListIndex(0);
         const int focus = f.playList.listIndex();
 
         f.add(result);
 
         QCOMPARE(f.entries(), after);
-        QCOMPARE(f.playList.selectedRows(), QList<int>{});
+        QCOMPARE(f.playList.selectedRows(), selected);
         QCOMPARE(f.playList.listIndex(), focus);
         QCOMPARE(f.enabledChanges, (QStringList{"Command2 on", "playmenu2 on"}));
         QCOMPARE(f.messages.shown.size(), 0);
@@ -147,7 +148,7 @@ private slots:
         QTest::addColumn<Steps>("before");
         QTest::addColumn<QString>("expected"); // a relative name lives in the fixture's folder
 
-        const QString twoFiles = chosen({"/m", "a.mp3", "b.mp3"});
+        const QString twoFiles = multipleChoice({"/m", "a.mp3", "b.mp3"});
         QTest::newRow("at start") << Steps([](PlayListFixture&) {}) << QString();
         QTest::newRow("after an Add, its raw result")
             << Steps([=](PlayListFixture& f) { f.add(twoFiles); }) << twoFiles;
@@ -231,6 +232,8 @@ private slots:
                                        .arg(notAdded)});
         for (const ShownMessage& m : f.messages.shown)
             QCOMPARE(m.style, 0x30u);
+        // The list is not empty, so Play stays possible.
+        QCOMPARE(f.enabledChanges, (QStringList{"Command2 on", "playmenu2 on"}));
     }
 };
 

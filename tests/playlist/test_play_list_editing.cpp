@@ -153,7 +153,7 @@ private slots:
 
     void newEmptiesOnlyTheList() {
         PlayListFixture f;
-        f.add(QStringList{"/m", "a.mp3", "b.mp3"}.join(QChar(u'\0')));
+        f.add(multipleChoice({"/m", "a.mp3", "b.mp3"}));
         f.playList.select({1});
         f.playList.setListIndex(1);
         f.editor.PlayList_Click();
