@@ -6,7 +6,8 @@
 # Usage: make-audio-fixtures.sh [--long] OUTDIR
 #   --long  also make long-128k.mp3, a 60 s 128 kbps tone (for benchmarks)
 #
-# Files (frequency in Hz, length in seconds; all tones at half scale):
+# The same files every run (no dither). Files (frequency in Hz, length in seconds; all tones
+# at half scale):
 #   cbr-440.mp3         440, 1.0   CBR 128 kbps, 44.1 kHz stereo
 #   vbr-660.mp3         660, 0.8   VBR, 44.1 kHz stereo
 #   mono-22k-880.mp3    880, 0.6   mono, 22.05 kHz
@@ -34,7 +35,7 @@ trap 'rm -rf "$work"' EXIT
 
 # tone FILE.wav RATE CHANNELS FREQUENCY SECONDS
 tone() {
-    sox -n -r "$2" -c "$3" -b 16 "$work/$1" synth "$5" sine "$4" vol 0.5
+    sox -D -n -r "$2" -c "$3" -b 16 "$work/$1" synth "$5" sine "$4" vol 0.5
 }
 
 mp3() { lame --quiet "$@"; }
@@ -85,8 +86,8 @@ printf 'Not audio at all.\nJust a few lines of text.\n' >"$out/notes.txt"
 # The split falls mid-cycle, so a gap or a jump at the junction cannot hide in a zero crossing.
 tone halves.wav 44100 2 500 2.0
 cp "$work/halves.wav" "$out/halves.wav"
-sox "$work/halves.wav" "$work/half-1.wav" trim 0 44223s
-sox "$work/halves.wav" "$work/half-2.wav" trim 44223s
+sox -D "$work/halves.wav" "$work/half-1.wav" trim 0 44223s
+sox -D "$work/halves.wav" "$work/half-2.wav" trim 44223s
 mp3 -b 128 "$work/half-1.wav" "$out/halves-1.mp3"
 mp3 -b 128 "$work/half-2.wav" "$out/halves-2.mp3"
 twolame --quiet -b 192 "$work/half-1.wav" "$out/halves-1.mp2"

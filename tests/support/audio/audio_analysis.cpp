@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
+#include <numbers>
 
 namespace sonavek::test {
 
@@ -118,6 +120,52 @@ qint64 longestSilence(std::span<const float> samples, float silenceLevel) {
         longest = std::max(longest, current);
     }
     return longest;
+}
+
+double largestPhaseJump(std::span<const float> samples, int rate, double frequency) {
+    const qint64 window = rate / 100;
+    const double radiansPerFrame = 2 * std::numbers::pi * frequency / rate;
+    double largest = 0;
+    double previous = 0;
+    for (qint64 at = 0; at + window <= qint64(samples.size()); at += window) {
+        // The tone's phase against a reference running from frame 0 at the same frequency.
+        std::complex<double> sum;
+        for (qint64 i = at; i < at + window; ++i)
+            sum += double(samples[i]) * std::polar(1.0, -radiansPerFrame * double(i));
+        const double phase = std::arg(sum);
+        if (at > 0) {
+            const double jump = std::remainder(phase - previous, 2 * std::numbers::pi);
+            largest = std::max(largest, std::abs(jump) / radiansPerFrame);
+        }
+        previous = phase;
+    }
+    return largest;
+}
+
+qint64 bestMatch(std::span<const float> haystack, std::span<const float> needle, qint64 from,
+                 qint64 to) {
+    qint64 best = -1;
+    double leastError = 0;
+    const qint64 last = std::min(to, qint64(haystack.size()) - qint64(needle.size()));
+    for (qint64 offset = std::max<qint64>(from, 0); offset <= last; ++offset) {
+        double error = 0;
+        for (std::size_t i = 0; i < needle.size(); ++i) {
+            const double difference = haystack[offset + i] - needle[i];
+            error += difference * difference;
+        }
+        if (best < 0 || error < leastError) {
+            best = offset;
+            leastError = error;
+        }
+    }
+    return best;
+}
+
+float largestDifference(std::span<const float> a, std::span<const float> b) {
+    float largest = 0;
+    for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i)
+        largest = std::max(largest, std::abs(a[i] - b[i]));
+    return largest;
 }
 
 float largestStep(std::span<const float> samples) {

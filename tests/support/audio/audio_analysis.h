@@ -36,6 +36,19 @@ qint64 lastSound(std::span<const float> samples, float silenceLevel = kSilenceLe
 // The longest stretch of samples below the level.
 qint64 longestSilence(std::span<const float> samples, float silenceLevel = kSilenceLevel);
 
+// For a steady tone of this frequency: the largest jump of its phase between neighbouring
+// 10 ms windows, in frames. Near 0 while the tone runs on unbroken; audio lost or added
+// shows as its length modulo the tone's period (split across two windows at worst).
+double largestPhaseJump(std::span<const float> samples, int rate, double frequency);
+
+// Where needle lines up best with haystack: the offset in [from, to] with the least squared
+// difference (offsets that would run past either end are skipped; -1 when none fits).
+qint64 bestMatch(std::span<const float> haystack, std::span<const float> needle, qint64 from,
+                 qint64 to);
+
+// The largest difference between two equally long stretches, sample by sample.
+float largestDifference(std::span<const float> a, std::span<const float> b);
+
 // The largest change between neighbouring samples: a click or a cut shows as a step far
 // larger than a smooth tone makes (amplitude x 2 pi x frequency / rate).
 float largestStep(std::span<const float> samples);

@@ -19,10 +19,15 @@ qint64 framesOf(double seconds) {
 class Signal {
 public:
     Signal& tone(double frequency, double seconds, float amplitude = 0.5f) {
+        lastFrequency = frequency;
         for (qint64 i = 0, n = framesOf(seconds); i < n; ++i) {
             samples.push_back(amplitude * float(std::sin(phase)));
             phase += 2 * std::numbers::pi * frequency / kRate;
         }
+        return *this;
+    }
+    Signal& skip(double seconds) {
+        phase += 2 * std::numbers::pi * lastFrequency * framesOf(seconds) / kRate;
         return *this;
     }
     Signal& silence(double seconds) {
@@ -39,6 +44,7 @@ public:
 
     std::vector<float> samples;
     double phase = 0.3;
+    double lastFrequency = 0;
 };
 
 } // namespace
@@ -116,6 +122,42 @@ private slots:
         QCOMPARE(longestSilence(signal.samples) >= framesOf(gapSeconds), true);
         QCOMPARE(longestSilence(signal.samples) > 3, audible);
         QCOMPARE(largestStep(signal.samples) > 2 * smoothStep, audible);
+    }
+
+    // Audio lost from the middle of a tone leaves no silence and, at a lucky phase, no
+    // step: only the phase tells.
+    void showsAudioLostFromATone_data() {
+        QTest::addColumn<double>("lostSeconds");
+        QTest::addColumn<double>("minJump");
+        QTest::addColumn<double>("maxJump");
+
+        // A 500 Hz period is 88.2 frames.
+        QTest::newRow("nothing lost") << 0.0 << 0.0 << 0.05;
+        QTest::newRow("ten frames") << 10.0 / kRate << 4.0 << 10.5;
+        QTest::newRow("one MPEG frame") << 1152.0 / kRate << 2.0 << 6.5; // 6 mod 88.2
+    }
+    void showsAudioLostFromATone() {
+        QFETCH(double, lostSeconds);
+        QFETCH(double, minJump);
+        QFETCH(double, maxJump);
+        const Signal signal = Signal().tone(500, 0.3).skip(lostSeconds).tone(500, 0.3);
+        const double jump = largestPhaseJump(signal.samples, kRate, 500);
+        QVERIFY2(jump >= minJump && jump <= maxJump, qPrintable(QString::number(jump)));
+    }
+
+    void findsWhereAStretchWasHeard() {
+        const Signal heard = Signal().silence(0.05).tone(500, 0.2).tone(700, 0.2).noise(0.001f);
+        const Signal original = Signal().silence(0.05).tone(500, 0.2).tone(700, 0.2);
+        // 20 ms around the change of tone, found in the noisy copy.
+        const auto stretch = std::span(original.samples).subspan(framesOf(0.24), framesOf(0.02));
+        const qint64 at = bestMatch(heard.samples, stretch, 0, framesOf(0.5));
+        QCOMPARE(at, framesOf(0.24));
+        const float difference =
+            largestDifference(std::span(heard.samples).subspan(at, stretch.size()), stretch);
+        QVERIFY(difference <= 0.001f);
+        QVERIFY(difference > 0);
+        // Out of range: nothing to match.
+        QCOMPARE(bestMatch(heard.samples, stretch, framesOf(0.5), framesOf(0.6)), -1);
     }
 
     void findsTheFirstAndLastSound() {

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "audio_analysis.h"
+#include "platform/audio/mpg123_player.h"
+#include "sink_recorder.h"
+
+#include <QSignalSpy>
+#include <QStringList>
+#include <QTest>
+
+namespace sonavek::test {
+
+// A player and a recording of the test desktop's sink.
+class PlayerSession {
+public:
+    using Clock = SinkRecorder::Clock;
+
+    PlayerSession() : ended(&player, &Player::threadEnded) {}
+
+    bool startRecording(QString* error) { return recorder.start(error); }
+
+    // Starts files one after another, each from the previous one's threadEnded() as the
+    // play list does, and returns when the last has ended and the output has played it out.
+    bool playInOrder(const QStringList& files, int timeoutMs = 15000) {
+        int next = 0;
+        const auto startNext = [&] {
+            if (next < files.size()) {
+                player.load(files[next++], QString());
+                player.start();
+            }
+        };
+        QMetaObject::Connection chain =
+            QObject::connect(&player, &Player::threadEnded, &player, startNext);
+        const int endedBefore = int(ended.count());
+        startNext();
+        const bool done =
+            QTest::qWaitFor([&] { return ended.count() - endedBefore >= files.size(); }, timeoutMs);
+        QObject::disconnect(chain);
+        return done && playedOut();
+    }
+
+    // Records until the output has surely played what it holds.
+    bool playedOut() { return recorder.recordUntil(Clock::now() + std::chrono::milliseconds(800)); }
+
+    Recording recording() const { return recorder.recording(); }
+
+    SinkRecorder recorder;
+    Mpg123Player player;
+    QSignalSpy ended;
+};
+
+} // namespace sonavek::test

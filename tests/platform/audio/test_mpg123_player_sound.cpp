@@ -1,0 +1,263 @@
+// What the player really plays, recorded from the monitor of the test desktop's null sink:
+// each file's tone for its length, in order; stop and pause take effect at once; two halves
+// of one tone join without a gap.
+#include "audio_fixtures.h"
+#include "player_session.h"
+#include "reference_decoder.h"
+
+#include <QTest>
+#include <cmath>
+#include <memory>
+#include <numbers>
+
+using namespace sonavek;
+using namespace sonavek::test;
+using namespace std::chrono_literals;
+
+namespace {
+
+using Clock = PlayerSession::Clock;
+
+// The longest a stop or pause may take to be heard here. The output buffer holds half a
+// second, so a stop that waited for it (instead of dropping it) would show.
+constexpr auto kPrompt = 150ms;
+// How far a recording's times may be off: about one of parec's 10 ms fragments.
+constexpr auto kClockSlack = 30ms;
+constexpr double kLengthTolerance = 0.045; // seconds: a 20 ms analysis window at each end
+
+struct Expected {
+    double frequency;
+    double seconds;
+};
+
+QString describe(const std::vector<ToneRun>& runs, const Recording& recording) {
+    QStringList parts;
+    for (const ToneRun& run : runs)
+        parts << QStringLiteral("%1 Hz %2 s at %3 s")
+                     .arg(run.frequency, 0, 'f', 1)
+                     .arg(recording.seconds(run.frames()), 0, 'f', 3)
+                     .arg(recording.seconds(run.begin), 0, 'f', 3);
+    return parts.join(QStringLiteral("; "));
+}
+
+bool sameFrequency(double found, double expected) {
+    return std::abs(found - expected) < expected * 0.015;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Expected)
+
+class TestMpg123PlayerSound : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() {
+        QString error;
+        QVERIFY2(fixtures_.make(&error), qPrintable(error));
+    }
+
+    void init() {
+        session_ = std::make_unique<PlayerSession>();
+        QString error;
+        QVERIFY2(session_->startRecording(&error), qPrintable(error));
+    }
+    void cleanup() { session_.reset(); }
+
+    void playsEachFileInOrder_data() {
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<QList<Expected>>("expected");
+
+        QTest::newRow("one format") << QStringList{"cbr-440.mp3", "vbr-660.mp3", "big-tag-770.mp3"}
+                                    << QList<Expected>{{440, 1.0}, {660, 0.8}, {770, 0.5}};
+        QTest::newRow("changing rate, channels and layer")
+            << QStringList{"cbr-440.mp3", "mono-22k-880.mp3", "rate-48k-550.mp3", "layer2-990.mp2",
+                           "vbr-660.mp3"}
+            << QList<Expected>{{440, 1.0}, {880, 0.6}, {550, 0.7}, {990, 0.9}, {660, 0.8}};
+    }
+    void playsEachFileInOrder() {
+        QFETCH(QStringList, files);
+        QFETCH(QList<Expected>, expected);
+        for (QString& file : files)
+            file = fixtures_.path(file);
+        QVERIFY(session_->playInOrder(files));
+        QCOMPARE(session_->ended.count(), files.size());
+
+        const Recording recording = session_->recording();
+        const std::vector<ToneRun> runs = toneRuns(recording.samples, recording.rate);
+        const QString heard = describe(runs, recording);
+        QVERIFY2(runs.size() == std::size_t(expected.size()), qPrintable(heard));
+        for (int i = 0; i < expected.size(); ++i) {
+            QVERIFY2(sameFrequency(runs[i].frequency, expected[i].frequency), qPrintable(heard));
+            QVERIFY2(std::abs(recording.seconds(runs[i].frames()) - expected[i].seconds) <
+                         kLengthTolerance,
+                     qPrintable(heard));
+        }
+    }
+
+    // Damage stops nothing early: what can be decoded plays, then the file ends as usual.
+    void playsWhatCanBeDecoded_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<double>("frequency");
+        QTest::addColumn<double>("minSeconds");
+        QTest::addColumn<double>("maxSeconds");
+
+        // 4 kB of garbage in the middle of 1.5 s at 128 kbps cost about a quarter second.
+        QTest::newRow("garbage in the middle") << "corrupt-1100.mp3" << 1100.0 << 1.1 << 1.5;
+        // 55 % of the bytes of 2 s.
+        QTest::newRow("truncated") << "truncated-1320.mp3" << 1320.0 << 1.0 << 1.2;
+    }
+    void playsWhatCanBeDecoded() {
+        QFETCH(QString, file);
+        QFETCH(double, frequency);
+        QFETCH(double, minSeconds);
+        QFETCH(double, maxSeconds);
+        QVERIFY(session_->playInOrder({fixtures_.path(file)}));
+        QCOMPARE(session_->ended.count(), 1);
+
+        const Recording recording = session_->recording();
+        const std::vector<ToneRun> runs = toneRuns(recording.samples, recording.rate);
+        double seconds = 0;
+        for (const ToneRun& run : runs) {
+            QVERIFY2(sameFrequency(run.frequency, frequency),
+                     qPrintable(describe(runs, recording)));
+            seconds += recording.seconds(run.frames());
+        }
+        QVERIFY2(seconds > minSeconds && seconds < maxSeconds,
+                 qPrintable(describe(runs, recording)));
+    }
+
+    // Two halves of one continuous tone, each encoded on its own: the encoder's delay and
+    // padding are trimmed and the second half follows in the same stream, so around the
+    // junction the sink plays sample for sample what decoding both halves and joining them
+    // gives: no gap, no click, not a sample lost or added.
+    void joinsTwoHalvesOfOneToneSeamlessly() {
+        const QString firstHalf = fixtures_.path("halves-1.mp3");
+        const QString secondHalf = fixtures_.path("halves-2.mp3");
+        QVERIFY(session_->playInOrder({firstHalf, secondHalf}));
+        const Recording recording = session_->recording();
+        const std::vector<ToneRun> runs = toneRuns(recording.samples, recording.rate);
+        QVERIFY2(runs.size() == 1, qPrintable(describe(runs, recording)));
+        const ToneRun& tone = runs.front();
+        QVERIFY(sameFrequency(tone.frequency, 500));
+        // When a stream starts, the null sink takes back what it had rendered ahead (one of
+        // the recorder's 10 ms fragments), and its monitor loses that much of the start.
+        QVERIFY2(std::abs(recording.seconds(tone.frames()) - 2.0) < 0.015,
+                 qPrintable(describe(runs, recording)));
+        const auto inside = recording.between(tone.begin, tone.end);
+        QVERIFY2(longestSilence(inside) <= 3, qPrintable(QString::number(longestSilence(inside))));
+
+        std::vector<float> joined = decodeReference(firstHalf);
+        const qint64 junction = qint64(joined.size());
+        const std::vector<float> second = decodeReference(secondHalf);
+        joined.insert(joined.end(), second.begin(), second.end());
+        QCOMPARE(joined.size(), std::size_t(2 * recording.rate)); // the halves' own lengths
+
+        const qint64 margin = recording.rate / 10;
+        const auto around = std::span(joined).subspan(junction - margin, 2 * margin);
+        const qint64 expectedAt = tone.begin + junction - margin;
+        const qint64 heardAt =
+            bestMatch(recording.samples, around, expectedAt - margin, expectedAt + margin);
+        QVERIFY(heardAt >= 0);
+        // Two units of the last place: the sound server and the reference mix the channels
+        // into one each with its own rounding.
+        const float difference =
+            largestDifference(recording.between(heardAt, heardAt + qint64(around.size())), around);
+        QVERIFY2(difference <= 2.0f / 32768, qPrintable(QString::number(difference * 32768)));
+    }
+
+    void stopSilencesAtOnce() {
+        Mpg123Player& player = session_->player;
+        player.load(fixtures_.path("cbr-440.mp3"), QString());
+        player.start();
+        QTest::qWait(400);
+        const Clock::time_point stoppedAt = Clock::now();
+        player.stop();
+        QVERIFY(session_->recorder.recordUntil(stoppedAt + 1s));
+
+        const Recording recording = session_->recording();
+        const qint64 stopFrame = recording.frameAt(stoppedAt);
+        const auto before = recording.between(0, stopFrame);
+        QVERIFY(
+            sameFrequency(toneFrequency(before.last(recording.rate / 10), recording.rate), 440));
+        const qint64 lastHeard = lastSound(recording.samples);
+        QVERIFY2(recording.timeAt(lastHeard) < stoppedAt + kPrompt,
+                 qPrintable(QStringLiteral("heard until %1 s after the stop")
+                                .arg(recording.seconds(lastHeard - stopFrame))));
+    }
+
+    // Replacing the file that plays drops what the output still held of it.
+    void startingAnotherFileCutsTheFirst() {
+        Mpg123Player& player = session_->player;
+        player.load(fixtures_.path("cbr-440.mp3"), QString());
+        player.start();
+        QTest::qWait(400);
+        const Clock::time_point replacedAt = Clock::now();
+        player.load(fixtures_.path("vbr-660.mp3"), QString());
+        player.start();
+        QVERIFY(session_->playedOut());
+        QTRY_COMPARE(session_->ended.count(), 1);
+        QVERIFY(session_->playedOut());
+
+        const Recording recording = session_->recording();
+        const std::vector<ToneRun> runs = toneRuns(recording.samples, recording.rate);
+        const QString heard = describe(runs, recording);
+        QVERIFY2(runs.size() == 2, qPrintable(heard));
+        QVERIFY2(sameFrequency(runs[0].frequency, 440), qPrintable(heard));
+        QVERIFY2(recording.timeAt(runs[0].end) < replacedAt + kPrompt, qPrintable(heard));
+        QVERIFY2(sameFrequency(runs[1].frequency, 660), qPrintable(heard));
+        QVERIFY2(std::abs(recording.seconds(runs[1].frames()) - 0.8) < kLengthTolerance,
+                 qPrintable(heard));
+    }
+
+    // Pause holds the sound at once; resume carries on from there, losing and repeating
+    // nothing.
+    void pauseHoldsAndResumeContinues() {
+        Mpg123Player& player = session_->player;
+        player.load(fixtures_.path("cbr-440.mp3"), QString());
+        player.start();
+        QTest::qWait(300);
+        const Clock::time_point pausedAt = Clock::now();
+        player.pauseToggle();
+        QTest::qWait(700);
+        const Clock::time_point resumedAt = Clock::now();
+        player.pauseToggle();
+        QTRY_COMPARE_WITH_TIMEOUT(session_->ended.count(), 1, 3000);
+        QVERIFY(session_->playedOut());
+
+        const Recording recording = session_->recording();
+        const auto held = recording.between(recording.frameAt(pausedAt + kPrompt),
+                                            recording.frameAt(resumedAt - kClockSlack));
+        QVERIFY(!held.empty());
+        QCOMPARE(firstSound(held), -1);
+
+        const std::vector<ToneRun> runs = toneRuns(recording.samples, recording.rate);
+        const QString heard = describe(runs, recording);
+        QVERIFY2(runs.size() == 2, qPrintable(heard));
+        QVERIFY2(recording.timeAt(runs[0].end) < pausedAt + kPrompt, qPrintable(heard));
+        QVERIFY2(recording.timeAt(runs[1].begin) < resumedAt + kPrompt, qPrintable(heard));
+        const double total = recording.seconds(runs[0].frames() + runs[1].frames());
+        QVERIFY2(std::abs(total - 1.0) < kLengthTolerance, qPrintable(heard));
+    }
+
+    void destroyingThePlayerSilencesIt() {
+        auto player = std::make_unique<Mpg123Player>();
+        player->load(fixtures_.path("cbr-440.mp3"), QString());
+        player->start();
+        QTest::qWait(400);
+        const Clock::time_point destroyedAt = Clock::now();
+        player.reset();
+        QVERIFY(session_->recorder.recordUntil(destroyedAt + 1s));
+
+        const Recording recording = session_->recording();
+        QVERIFY(firstSound(recording.samples) >= 0);
+        QVERIFY(recording.timeAt(lastSound(recording.samples)) < destroyedAt + kPrompt);
+    }
+
+private:
+    AudioFixtures fixtures_;
+    std::unique_ptr<PlayerSession> session_;
+};
+
+QTEST_GUILESS_MAIN(TestMpg123PlayerSound)
+#include "test_mpg123_player_sound.moc"
