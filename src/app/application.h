@@ -29,6 +29,7 @@ public:
 
     MainWindow& window() { return *window_; }
     PlayListForm& form() { return *form_; }
+    QtTrayIcon& trayIcon() { return *tray_; }
 
 private:
     void endSession();

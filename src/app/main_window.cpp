@@ -214,7 +214,7 @@ void MainWindow::mirror(const QString& name, ControlField field) {
         return;
     }
     if (QAction* action = actions_.value(name)) {
-        if (field == ControlField::Caption)
+        if (field == ControlField::Caption && !action->isSeparator())
             action->setText(controls.caption(name));
         else if (field == ControlField::Enabled)
             action->setEnabled(controls.isEnabled(name));

@@ -4,10 +4,14 @@ namespace sonavek {
 
 QtTrayIcon::QtTrayIcon(const QIcon& icon, QObject* parent) : TrayIcon(parent), icon_(icon) {
     icon_.setToolTip(QStringLiteral("Brumo Sonavek"));
-    connect(&icon_, &QSystemTrayIcon::activated, this,
-            [this](QSystemTrayIcon::ActivationReason reason) {
-                emit mouseMessage(mouseCodeFor(reason));
-            });
+    // Queued: what an activation leads to (a menu that runs its own event loop, removing the
+    // icon) must not run inside the icon's own mouse handler, which removing it would delete.
+    connect(
+        &icon_, &QSystemTrayIcon::activated, this,
+        [this](QSystemTrayIcon::ActivationReason reason) {
+            emit mouseMessage(mouseCodeFor(reason));
+        },
+        Qt::QueuedConnection);
 }
 
 bool QtTrayIcon::isAvailable() const {

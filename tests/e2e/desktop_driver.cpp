@@ -1,0 +1,124 @@
+#include "desktop_driver.h"
+
+#include <QApplication>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTimer>
+#include <QWidget>
+#include <memory>
+
+namespace sonavek::test::desktop {
+
+namespace {
+
+// Waits for a process while this program's own events go on: a grab or a click may need this
+// program to answer before the process can end. (waitForFinished() is false once the process
+// has ended, so the state is what tells.)
+void waitPumpingEvents(QProcess& process) {
+    while (process.state() != QProcess::NotRunning)
+        if (!process.waitForFinished(10))
+            QCoreApplication::processEvents();
+}
+
+} // namespace
+
+bool xdotool(const QStringList& arguments) {
+    QProcess process;
+    process.start(QStringLiteral("xdotool"), arguments);
+    waitPumpingEvents(process);
+    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+bool key(const QString& combination) {
+    return xdotool({QStringLiteral("key"), QStringLiteral("--clearmodifiers"), combination});
+}
+
+bool holdKey(const QString& modifiers, const QString& keyName, int holdMs) {
+    const QString down = modifiers.isEmpty() ? keyName : modifiers + QLatin1Char('+') + keyName;
+    bool ok = xdotool({QStringLiteral("keydown"), down});
+    ok = xdotool({QStringLiteral("sleep"), QString::number(holdMs / 1000.0)}) && ok;
+    ok = xdotool({QStringLiteral("keyup"), keyName}) && ok;
+    if (!modifiers.isEmpty())
+        ok = xdotool({QStringLiteral("keyup"), modifiers}) && ok;
+    return ok;
+}
+
+void click(QPoint global, int button, int repeat) {
+    xdotool({QStringLiteral("mousemove"), QString::number(global.x()), QString::number(global.y()),
+             QStringLiteral("click"), QStringLiteral("--repeat"), QString::number(repeat),
+             QStringLiteral("--delay"), QStringLiteral("80"), QString::number(button)});
+}
+
+namespace {
+
+QString run(const QString& program, const QStringList& arguments) {
+    QProcess process;
+    process.start(program, arguments);
+    waitPumpingEvents(process);
+    return QString::fromLocal8Bit(process.readAllStandardOutput());
+}
+
+} // namespace
+
+QRect trayIconGeometry() {
+    // The tray host's panel holds each embedded icon in a child window, listed with its
+    // absolute place: '0x200026 (has no name): ()  22x30+77+1  +1257+769'. The 1x1 children
+    // are the host's own.
+    static const QRegularExpression child(
+        QStringLiteral(R"(^\s+0x[0-9a-f]+ .*\s(\d+)x(\d+)[+-]\d+[+-]\d+\s+\+(-?\d+)\+(-?\d+)\s*$)"),
+        QRegularExpression::MultilineOption);
+    const QStringList panels =
+        run(QStringLiteral("xdotool"),
+            {QStringLiteral("search"), QStringLiteral("--class"), QStringLiteral("trayer")})
+            .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (const QString& panel : panels) {
+        const QString tree =
+            run(QStringLiteral("xwininfo"),
+                {QStringLiteral("-children"), QStringLiteral("-id"), panel.trimmed()});
+        for (const QRegularExpressionMatch& m : child.globalMatch(tree)) {
+            const QRect place(m.captured(3).toInt(), m.captured(4).toInt(), m.captured(1).toInt(),
+                              m.captured(2).toInt());
+            if (place.width() > 1 && place.height() > 1)
+                return place;
+        }
+    }
+    return {};
+}
+
+QList<QWidget*> visibleWindows() {
+    QList<QWidget*> windows;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && !(w->windowFlags() & Qt::ToolTip) && w->windowType() != Qt::Popup)
+            windows << w;
+    return windows;
+}
+
+namespace {
+
+void whenShown(const std::function<QWidget*()>& find, const std::function<bool(QWidget*)>& act,
+               int timeoutMs) {
+    auto* timer = new QTimer(qApp);
+    auto started = std::make_shared<qint64>(0);
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, find, act, started, timeoutMs] {
+        *started += timer->interval();
+        QWidget* shown = find();
+        if ((shown && shown->isVisible() && act(shown)) || *started > timeoutMs) {
+            timer->stop();
+            timer->deleteLater();
+        }
+    });
+    timer->start();
+}
+
+} // namespace
+
+void whenModal(const std::function<bool(QWidget*)>& answer, int timeoutMs) {
+    whenShown([] { return QApplication::activeModalWidget(); }, answer, timeoutMs);
+}
+
+void whenPopup(const std::function<bool(QWidget*)>& act, int timeoutMs) {
+    whenShown([] { return QApplication::activePopupWidget(); }, act, timeoutMs);
+}
+
+} // namespace sonavek::test::desktop

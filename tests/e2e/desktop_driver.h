@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QPoint>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class QWidget;
+
+namespace sonavek::test {
+
+// Drives the test desktop like a person would: keys and clicks go through the X server with
+// xdotool, so they take the same road as a user's (grabs, focus, the tray host).
+namespace desktop {
+
+// Runs xdotool with the arguments; true when it succeeded.
+bool xdotool(const QStringList& arguments);
+// Presses and releases a key combination in the focused window, e.g. "ctrl+alt+p".
+bool key(const QString& combination);
+// Holds a combination down, then releases the last key after `holdMs`.
+bool holdKey(const QString& modifiers, const QString& key, int holdMs);
+void click(QPoint global, int button, int repeat = 1);
+
+// Where the tray host shows an icon; an empty rectangle when it holds none. Asked of the X
+// server, not of the icon itself. The test desktop's tray holds only this program's icon.
+QRect trayIconGeometry();
+
+// The visible top-level widgets of this program (dialogs and message boxes included).
+QList<QWidget*> visibleWindows();
+
+// Waits for a modal widget of type T (a message box, a file dialog) and hands it to answer.
+// Runs inside the nested event loop that shows it. Gives up after timeoutMs.
+void whenModal(const std::function<bool(QWidget*)>& answer, int timeoutMs = 10000);
+// The same for a pop-up menu: menus opened with exec() block until they close, so what a test
+// does with one must run inside the menu's own event loop.
+void whenPopup(const std::function<bool(QWidget*)>& act, int timeoutMs = 10000);
+
+} // namespace desktop
+
+} // namespace sonavek::test

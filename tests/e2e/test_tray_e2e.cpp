@@ -1,0 +1,150 @@
+// The tray icon for real: the program hides into the test desktop's tray host and comes back,
+// driven by keys and clicks through the X server.
+#include "app/application.h"
+#include "app/control_inventory.h"
+#include "app/main_window.h"
+#include "app/play_list_form.h"
+#include "desktop_driver.h"
+#include "platform/qt/qt_tray_icon.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMap>
+#include <QMenu>
+#include <QMessageBox>
+#include <QSystemTrayIcon>
+#include <QTest>
+
+using namespace sonavek;
+using namespace sonavek::test;
+
+class TrayEndToEndTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<Application> app;
+
+    MainWindow& window() { return app->window(); }
+    QSystemTrayIcon& icon() { return app->trayIcon().icon(); }
+
+    void hideWithF5() {
+        QVERIFY(QTest::qWaitForWindowActive(&window()));
+        QVERIFY(desktop::key(QStringLiteral("F5")));
+    }
+
+    // The icon is shown and the tray host holds it.
+    bool iconInTray() { return icon().isVisible() && desktop::trayIconGeometry().isValid(); }
+
+    // Right-clicks the icon and, while the tray menu is open, runs act on it.
+    void withTrayMenu(const std::function<void(QMenu*)>& act) {
+        QMenu* menu = window().menu(MenuName::Tray);
+        bool opened = false;
+        desktop::whenPopup([&](QWidget* popup) {
+            if (popup != menu)
+                return false;
+            opened = true;
+            act(menu);
+            return true;
+        });
+        desktop::click(desktop::trayIconGeometry().center(), 3);
+        QTRY_VERIFY(opened);
+        QTRY_VERIFY(!menu->isVisible());
+    }
+
+private slots:
+    void init() {
+        app = std::make_unique<Application>();
+        app->Main();
+    }
+    void cleanup() { app.reset(); }
+
+    void f5HidesTheWindowIntoTheTray() {
+        if (!QSystemTrayIcon::isSystemTrayAvailable())
+            QSKIP("this run has no tray host; the no-host run covers it");
+        hideWithF5();
+        QTRY_VERIFY(iconInTray());
+        QVERIFY(desktop::visibleWindows().isEmpty());
+        QVERIFY(!window().isVisible());
+        QCOMPARE(icon().toolTip(), QStringLiteral("Brumo Sonavek"));
+    }
+
+    void rightClickOpensTheMenuWithItsEntriesEnabledByTheList() {
+        if (!QSystemTrayIcon::isSystemTrayAvailable())
+            QSKIP("this run has no tray host; the no-host run covers it");
+        // Three entries, two of them selected: seek on, play-from-selected off.
+        PlayListForm& form = app->form();
+        form.playList().append(QStringList{"/m/a.mp3", "/m/b.mp3", "/m/c.mp3"});
+        form.playList().select({0, 2});
+        hideWithF5();
+        QTRY_VERIFY(iconInTray());
+        QMap<QString, bool> enabled;
+        withTrayMenu([&](QMenu*) {
+            for (const char* name : {"PlayTray", "SaveTray", "NextTray", "PrevTray",
+                                     "PlayCurrentTray", "PauseTray", "RestoreTray"})
+                enabled[name] = window().action(name)->isEnabled();
+            desktop::key(QStringLiteral("Escape"));
+        });
+        const QMap<QString, bool> expected = {
+            {"PlayTray", true},         {"SaveTray", true},   {"NextTray", true},
+            {"PrevTray", true},         {"PauseTray", false}, {"RestoreTray", true},
+            {"PlayCurrentTray", false},
+        };
+        QCOMPARE(enabled, expected);
+        QVERIFY(!window().isVisible());
+    }
+
+    void doubleClickRestoresTheWindowAndRemovesTheIcon() {
+        if (!QSystemTrayIcon::isSystemTrayAvailable())
+            QSKIP("this run has no tray host; the no-host run covers it");
+        hideWithF5();
+        QTRY_VERIFY(iconInTray());
+        desktop::click(desktop::trayIconGeometry().center(), 1, 2);
+        QTRY_VERIFY(window().isVisible());
+        QTRY_VERIFY(!icon().isVisible());
+        QTRY_VERIFY(!desktop::trayIconGeometry().isValid());
+        QVERIFY(QTest::qWaitForWindowActive(&window()));
+    }
+
+    void restoreEntryShowsTheWindowAndRemovesTheIcon() {
+        if (!QSystemTrayIcon::isSystemTrayAvailable())
+            QSKIP("this run has no tray host; the no-host run covers it");
+        hideWithF5();
+        QTRY_VERIFY(iconInTray());
+        withTrayMenu([this](QMenu* menu) {
+            QAction* restore = window().action(QStringLiteral("RestoreTray"));
+            desktop::click(menu->mapToGlobal(menu->actionGeometry(restore).center()), 1);
+        });
+        QTRY_VERIFY(window().isVisible());
+        QTRY_VERIFY(!icon().isVisible());
+        QTRY_VERIFY(!desktop::trayIconGeometry().isValid());
+    }
+
+    void withoutATrayHostTheWindowMinimisesAndSaysSoOnce() {
+        if (QSystemTrayIcon::isSystemTrayAvailable())
+            QSKIP("this run has a tray host; the no-host run covers it");
+        QStringList shown;
+        auto answer = [&shown](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            if (!box)
+                return false;
+            shown << box->text();
+            box->accept();
+            return true;
+        };
+        desktop::whenModal(answer);
+        hideWithF5();
+        QTRY_COMPARE(shown.size(), 1);
+        QTRY_VERIFY(window().isMinimized());
+        QVERIFY(window().isVisible());
+        QVERIFY(!icon().isVisible());
+        // Back, and hidden again: no second message.
+        window().showWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window()));
+        app->form().trigger(QStringLiteral("MinTrayMenu"));
+        QTRY_VERIFY(window().isMinimized());
+        QTest::qWait(200);
+        QCOMPARE(shown.size(), 1);
+    }
+};
+
+QTEST_MAIN(TrayEndToEndTest)
+#include "test_tray_e2e.moc"
