@@ -5,12 +5,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace sonavek::audio {
 
 // A file opened for decoding. Only non-empty regular files open, and opening never waits:
 // a FIFO or a device named like a song would otherwise block until someone writes to it.
-// Reads give up once `cancelled` is set, so a stop never waits for a slow disk.
+// Reads give up once `cancelled` is set, so a stop never waits for a slow disk. The decoder
+// asks for a few bytes at a time; reading ahead in blocks saves a system call for each.
 class AudioFile {
 public:
     // Null, with the reason in *reason, when path cannot be played from.
@@ -26,11 +28,14 @@ public:
     std::int64_t seek(std::int64_t offset, int whence);
 
 private:
-    AudioFile(int descriptor, const std::atomic<bool>& cancelled)
-        : descriptor_(descriptor), cancelled_(cancelled) {}
+    AudioFile(int descriptor, const std::atomic<bool>& cancelled);
+    std::ptrdiff_t readDirect(void* buffer, std::size_t bytes);
 
     int descriptor_;
     const std::atomic<bool>& cancelled_;
+    std::vector<char> block_;
+    std::size_t blockStart_ = 0; // the next byte to hand out
+    std::size_t blockEnd_ = 0;
 };
 
 } // namespace sonavek::audio

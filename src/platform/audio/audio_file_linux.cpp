@@ -1,5 +1,6 @@
 #include "platform/audio/audio_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -9,6 +10,8 @@
 namespace sonavek::audio {
 
 namespace {
+
+constexpr std::size_t kBlockBytes = 64 * 1024;
 
 QString systemError(int error) {
     return QString::fromLocal8Bit(std::strerror(error));
@@ -37,6 +40,9 @@ std::unique_ptr<AudioFile> AudioFile::open(const QString& path, const std::atomi
     return std::unique_ptr<AudioFile>(new AudioFile(descriptor, cancelled));
 }
 
+AudioFile::AudioFile(int descriptor, const std::atomic<bool>& cancelled)
+    : descriptor_(descriptor), cancelled_(cancelled), block_(kBlockBytes) {}
+
 AudioFile::~AudioFile() {
     ::close(descriptor_);
 }
@@ -44,6 +50,22 @@ AudioFile::~AudioFile() {
 std::ptrdiff_t AudioFile::read(void* buffer, std::size_t bytes) {
     if (cancelled_.load(std::memory_order_relaxed))
         return -1;
+    if (blockStart_ == blockEnd_) {
+        if (bytes >= block_.size())
+            return readDirect(buffer, bytes);
+        const std::ptrdiff_t got = readDirect(block_.data(), block_.size());
+        if (got <= 0)
+            return got;
+        blockStart_ = 0;
+        blockEnd_ = static_cast<std::size_t>(got);
+    }
+    const std::size_t count = std::min(bytes, blockEnd_ - blockStart_);
+    std::memcpy(buffer, block_.data() + blockStart_, count);
+    blockStart_ += count;
+    return static_cast<std::ptrdiff_t>(count);
+}
+
+std::ptrdiff_t AudioFile::readDirect(void* buffer, std::size_t bytes) {
     ssize_t done;
     do {
         done = ::read(descriptor_, buffer, bytes);
@@ -52,6 +74,10 @@ std::ptrdiff_t AudioFile::read(void* buffer, std::size_t bytes) {
 }
 
 std::int64_t AudioFile::seek(std::int64_t offset, int whence) {
+    // The descriptor is ahead of the reader by what is still in the block.
+    if (whence == SEEK_CUR)
+        offset -= static_cast<std::int64_t>(blockEnd_ - blockStart_);
+    blockStart_ = blockEnd_ = 0;
     return ::lseek(descriptor_, static_cast<off_t>(offset), whence);
 }
 

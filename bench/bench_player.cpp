@@ -1,0 +1,157 @@
+// The audio player's figures: processor time per minute of audio (the player's own and the
+// sound server's) against `mpg123 -o pulse` on the same file in the same run, peak memory
+// while playing, start and stop reaction times, and the gap between consecutive files.
+//
+// Run inside the test desktop (make bench). With --play FILE it only plays FILE to its end
+// through Mpg123Player and prints its peak memory: the process the first figures measure.
+#include "audio_fixtures.h"
+#include "platform/audio/mpg123_player.h"
+#include "player_cpu.h"
+#include "player_timing.h"
+#include "sink_recorder.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTimer>
+#include <algorithm>
+#include <cstdio>
+
+using namespace sonavek;
+
+namespace {
+
+constexpr double kCpuRatioTarget = 0.6;
+constexpr double kPeakRssTargetMb = 40;
+constexpr double kStartTargetMs = 30;
+constexpr double kSilenceTargetMs = 50;
+// Processor time is read from this long after a player starts to its end.
+constexpr std::chrono::seconds kSettle{2};
+
+int playToEnd(QCoreApplication& app, const QString& path) {
+    Mpg123Player player;
+    int status = 0;
+    QObject::connect(&player, &Player::outputUnavailable, &app, [&] { status = 2; });
+    QObject::connect(&player, &Player::threadEnded, &app, [&] {
+        // threadEnded comes while the output still plays its last half second.
+        QTimer::singleShot(800, &app, &QCoreApplication::quit);
+    });
+    player.load(path, QString());
+    player.start();
+    app.exec();
+    QFile status_(QStringLiteral("/proc/self/status"));
+    if (status_.open(QIODevice::ReadOnly)) {
+        const QRegularExpression peak(QStringLiteral("VmHWM:\\s+(\\d+) kB"));
+        const QRegularExpressionMatch match = peak.match(QString::fromLatin1(status_.readAll()));
+        if (match.hasMatch())
+            std::printf("peak-rss-kb %s\n", qPrintable(match.captured(1)));
+    }
+    return status;
+}
+
+const char* verdict(bool met) {
+    return met ? "ok" : "MISSED";
+}
+
+void printSpread(const char* what, std::vector<double> values, double target) {
+    if (values.empty()) {
+        std::printf("%s: not measured\n", what);
+        return;
+    }
+    std::sort(values.begin(), values.end());
+    const double median = values[values.size() / 2];
+    std::printf("%s (ms): median %.1f, max %.1f over %zu (target <= %.0f: %s)\n", what, median,
+                values.back(), values.size(), target, verdict(values.back() <= target));
+}
+
+bool benchCpuAndMemory(const QString& longFile) {
+    const bench::ProcessRun ours = bench::runMeasured(
+        QCoreApplication::applicationFilePath(), {QStringLiteral("--play"), longFile}, kSettle);
+    const bench::ProcessRun reference = bench::runMeasured(
+        QStringLiteral("mpg123"),
+        {QStringLiteral("-q"), QStringLiteral("-o"), QStringLiteral("pulse"), longFile}, kSettle);
+    if (!ours.ok || !reference.ok) {
+        std::printf("cpu: a player failed (Mpg123Player %s, mpg123 %s)\n",
+                    ours.ok ? "ok" : "failed", reference.ok ? "ok" : "failed");
+        return false;
+    }
+    const auto perMinute = [](const bench::ProcessRun& run, double seconds) {
+        return seconds * 60 / run.measuredSeconds;
+    };
+    const double oursOwn = perMinute(ours, ours.ownCpuSeconds);
+    const double oursServer = perMinute(ours, ours.serverCpuSeconds);
+    const double referenceOwn = perMinute(reference, reference.ownCpuSeconds);
+    const double referenceServer = perMinute(reference, reference.serverCpuSeconds);
+    const double ratio = (oursOwn + oursServer) / (referenceOwn + referenceServer);
+    std::printf("cpu per minute of 128 kbps MP3 while playing (s): Mpg123Player %.3f own + "
+                "%.3f server = %.3f; mpg123 -o pulse %.3f own + %.3f server = %.3f\n",
+                oursOwn, oursServer, oursOwn + oursServer, referenceOwn, referenceServer,
+                referenceOwn + referenceServer);
+    std::printf("cpu ratio Mpg123Player / mpg123: %.2f (target <= %.1f: %s)\n", ratio,
+                kCpuRatioTarget, verdict(ratio <= kCpuRatioTarget));
+
+    const QRegularExpression peak(QStringLiteral("peak-rss-kb (\\d+)"));
+    const QRegularExpressionMatch match = peak.match(ours.output);
+    if (!match.hasMatch()) {
+        std::printf("peak RSS: not reported\n");
+        return false;
+    }
+    const double megabytes = match.captured(1).toDouble() / 1024;
+    std::printf("peak RSS of a process playing: %.1f MB (target <= %.0f: %s)\n", megabytes,
+                kPeakRssTargetMb, verdict(megabytes <= kPeakRssTargetMb));
+    return true;
+}
+
+bool benchJunction(test::SinkRecorder& recorder, const char* what, const QString& first,
+                   const QString& second) {
+    const bench::Junction junction = bench::measureJunction(recorder, first, second);
+    if (!junction.measured) {
+        std::printf("junction gap, %s: not measured\n", what);
+        return false;
+    }
+    std::printf("junction gap, %s (ms): played %.2f, sample-exact join %.2f; played differs "
+                "from the join by at most %.0f in 16-bit units\n",
+                what, junction.playedGapMs, junction.referenceGapMs, junction.largestDifference);
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const QStringList arguments = app.arguments();
+    if (arguments.size() == 3 && arguments[1] == QLatin1String("--play"))
+        return playToEnd(app, arguments[2]);
+
+    test::AudioFixtures fixtures;
+    QString error;
+    if (!fixtures.make(&error, true)) {
+        std::printf("fixtures: %s\n", qPrintable(error));
+        return 1;
+    }
+    // Nothing records while processor time is measured: a recorder's short fragments
+    // would make the sound server wake far more often than when the program plays alone.
+    bool ok = benchCpuAndMemory(fixtures.path("long-128k.mp3"));
+
+    test::SinkRecorder recorder;
+    if (!recorder.start(&error)) {
+        std::printf("recorder: %s\n", qPrintable(error));
+        return 1;
+    }
+    const QString tone = fixtures.path("cbr-440.mp3");
+    printSpread("start to first audible sample, new player each time",
+                bench::startLatencies(recorder, tone, 10, true), kStartTargetMs);
+    printSpread("start to first audible sample, same player",
+                bench::startLatencies(recorder, tone, 10, false), kStartTargetMs);
+    printSpread("stop to silence", bench::silenceLatencies(recorder, tone, 10, false),
+                kSilenceTargetMs);
+    printSpread("pause to silence", bench::silenceLatencies(recorder, tone, 10, true),
+                kSilenceTargetMs);
+    ok = benchJunction(recorder, "MP3 halves with LAME tags (target 0)",
+                       fixtures.path("halves-1.mp3"), fixtures.path("halves-2.mp3")) &&
+         ok;
+    ok = benchJunction(recorder, "MP2 halves, no gapless information",
+                       fixtures.path("halves-1.mp2"), fixtures.path("halves-2.mp2")) &&
+         ok;
+    return ok ? 0 : 1;
+}
