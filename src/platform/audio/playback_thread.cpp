@@ -156,7 +156,7 @@ PlaybackThread::Next PlaybackThread::advance(bool paused) {
     QString reason;
     if (output_->hasFailed(&reason)) {
         qCWarning(lcAudio) << reason;
-        output_->close();
+        output_->disconnect(); // the next playback connects afresh
         rested_ = true;
         restAt_.reset();
         if (current_) {

@@ -38,6 +38,8 @@ public:
     PcmFormat format() const { return format_; }
     // The server went away or dropped the stream; the reason is fit for the user.
     bool hasFailed(QString* reason) const;
+    // Drops the stream and the connection; the next open() connects afresh.
+    void disconnect();
 
     std::size_t writableBytes() const;
     void write(const std::byte* data, std::size_t bytes);
@@ -54,7 +56,6 @@ public:
 
 private:
     bool connectServer(QString* reason);
-    void disconnectServer();
     template <typename Done> bool waitUntil(Done done);
 
     static void onContextState(pa_context* context, void* self);

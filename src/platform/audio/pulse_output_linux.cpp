@@ -57,7 +57,7 @@ void unrefOperation(pa_operation* operation) {
 PulseOutput::PulseOutput(std::function<void()> wake) : wake_(std::move(wake)) {}
 
 PulseOutput::~PulseOutput() {
-    disconnectServer();
+    disconnect();
 }
 
 // Waits, with the mainloop locked, for done() or the server timeout. libpulse signals the
@@ -88,7 +88,7 @@ bool PulseOutput::connectServer(QString* reason) {
         if (pa_context_get_state(context_) == PA_CONTEXT_READY)
             return true;
     }
-    disconnectServer();
+    disconnect();
 
     mainloop_ = pa_threaded_mainloop_new();
     if (!mainloop_) {
@@ -101,7 +101,7 @@ bool PulseOutput::connectServer(QString* reason) {
     context_ = pa_context_new(pa_threaded_mainloop_get_api(mainloop_), name.toUtf8().constData());
     if (!context_) {
         *reason = unavailable("the sound library could not start");
-        disconnectServer();
+        disconnect();
         return false;
     }
     pa_context_set_state_callback(context_, &PulseOutput::onContextState, this);
@@ -109,7 +109,7 @@ bool PulseOutput::connectServer(QString* reason) {
     if (pa_context_connect(context_, nullptr, PA_CONTEXT_NOFLAGS, nullptr) < 0 ||
         pa_threaded_mainloop_start(mainloop_) < 0) {
         *reason = unavailable(pa_strerror(pa_context_errno(context_)));
-        disconnectServer();
+        disconnect();
         return false;
     }
     bool ready = false;
@@ -127,11 +127,11 @@ bool PulseOutput::connectServer(QString* reason) {
                                                       : pa_strerror(pa_context_errno(context_)));
     }
     if (!ready)
-        disconnectServer();
+        disconnect();
     return ready;
 }
 
-void PulseOutput::disconnectServer() {
+void PulseOutput::disconnect() {
     close();
     if (!mainloop_)
         return;

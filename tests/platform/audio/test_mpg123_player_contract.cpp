@@ -16,8 +16,11 @@ using namespace sonavek::test;
 
 namespace {
 
-// Well past the end of any file played here (the longest is 1 s).
-constexpr int kPastTheEnd = 3000;
+// Time enough for any file played here (1 s at most) to end.
+constexpr int kPastTheEnd = 2500;
+// After a playback has ended: long enough for a wrong second end (the file reaching its
+// natural end after a stop, say) to arrive.
+constexpr int kNothingMore = 1500;
 
 } // namespace
 
@@ -65,7 +68,7 @@ private slots:
         }
         QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 1, kPastTheEnd);
         // Past the natural end of the file: nothing more arrives.
-        QTest::qWait(kPastTheEnd);
+        QTest::qWait(kNothingMore);
         QCOMPARE(ended.count(), 1);
     }
 
@@ -112,7 +115,7 @@ private slots:
         player.load(fixtures_.path("vbr-660.mp3"), QString());
         player.start();
         QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 1, kPastTheEnd);
-        QTest::qWait(kPastTheEnd);
+        QTest::qWait(kNothingMore);
         QCOMPARE(ended.count(), 1);
     }
 
@@ -133,7 +136,7 @@ private slots:
         QTest::qWait(700);
         QCOMPARE(ended.count(), 0);
         QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 1, kPastTheEnd);
-        QTest::qWait(kPastTheEnd);
+        QTest::qWait(kNothingMore);
         QCOMPARE(ended.count(), 1);
     }
 
@@ -150,7 +153,7 @@ private slots:
         player.start();
         QTRY_COMPARE(ended.count(), 1); // the stop's
         QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 2, kPastTheEnd);
-        QTest::qWait(kPastTheEnd);
+        QTest::qWait(kNothingMore);
         QCOMPARE(ended.count(), 2);
     }
 
@@ -222,7 +225,7 @@ private slots:
         if (stopFirst)
             player->stop();
         player.reset();
-        QTest::qWait(kPastTheEnd);
+        QTest::qWait(kNothingMore);
         QCOMPARE(ended, 0);
     }
 

@@ -1,7 +1,9 @@
 // With no sound server to be had, every start says why there is no sound and then ends, so
-// the play list moves on; once the server is back, files play again.
+// the play list moves on; a server that goes away ends what plays the same way. Once a
+// server is back, files play again.
 #include "audio_fixtures.h"
 #include "platform/audio/mpg123_player.h"
+#include "private_sound_server.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -49,6 +51,43 @@ private slots:
         player.load(fixtures_.path("mono-22k-880.mp3"), QString());
         player.start();
         QTRY_COMPARE_WITH_TIMEOUT(events, QStringList{QStringLiteral("ended")}, 3000);
+    }
+
+    void losingTheServerEndsThePlayback() {
+        PrivateSoundServer server;
+        QString error;
+        QVERIFY2(server.start(&error), qPrintable(error));
+        const QByteArray serverBefore = qgetenv("PULSE_SERVER");
+        const bool hadServer = qEnvironmentVariableIsSet("PULSE_SERVER");
+        qputenv("PULSE_SERVER", server.address().toUtf8());
+
+        Mpg123Player player;
+        QStringList events;
+        connect(&player, &Player::outputUnavailable, this,
+                [&](const QString& reason) { events << QStringLiteral("unavailable: ") + reason; });
+        connect(&player, &Player::threadEnded, this, [&] { events << QStringLiteral("ended"); });
+        player.load(fixtures_.path("cbr-440.mp3"), QString()); // 1 s
+        player.start();
+        QTest::qWait(200);
+        QVERIFY(events.isEmpty());
+        server.kill();
+        QTRY_COMPARE(events.size(), 2);
+        QVERIFY2(events[0].startsWith(
+                     QStringLiteral("unavailable: Sound stopped: the connection to the audio")),
+                 qPrintable(events.join(QStringLiteral(" | "))));
+        QCOMPARE(events[1], QStringLiteral("ended"));
+
+        // A new server at the same address: the next file connects to it and plays.
+        QVERIFY2(server.start(&error), qPrintable(error));
+        events.clear();
+        player.load(fixtures_.path("mono-22k-880.mp3"), QString());
+        player.start();
+        QTRY_COMPARE_WITH_TIMEOUT(events, QStringList{QStringLiteral("ended")}, 3000);
+
+        if (hadServer)
+            qputenv("PULSE_SERVER", serverBefore);
+        else
+            qunsetenv("PULSE_SERVER");
     }
 
 private:
