@@ -1,0 +1,134 @@
+// Play-list files for real: saved through the real dialog, read back by a fresh program, and
+// the save question when the program closes.
+#include "app/application.h"
+#include "app/main_window.h"
+#include "app/play_list_form.h"
+#include "desktop_driver.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace sonavek;
+using namespace sonavek::test;
+
+namespace {
+
+// Answers the next file dialog with path, as a user typing it and pressing Enter would.
+void answerFileDialog(const QString& path, QString* title = nullptr) {
+    desktop::whenModal([path, title](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        if (!dialog)
+            return false;
+        if (title)
+            *title = dialog->windowTitle();
+        // Typed into the name field, as a user would: selectFile() does not take a name the
+        // dialog's folder model has not listed yet.
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (!name)
+            return false;
+        name->setText(path);
+        QMetaObject::invokeMethod(dialog, "accept");
+        return !dialog->isVisible();
+    });
+}
+
+// Answers the next message box with button, keeping its text.
+void answerMessageBox(QMessageBox::StandardButton button, QString* text = nullptr) {
+    desktop::whenModal([button, text](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        if (!box)
+            return false;
+        if (text)
+            *text = box->text();
+        box->button(button)->click();
+        return true;
+    });
+}
+
+const QStringList Entries = {
+    QStringLiteral("/music/first song.mp3"),
+    QStringLiteral("/music/Ünïcødé/ソナ.mp2"),
+    QStringLiteral("   spaces around   "),
+};
+
+} // namespace
+
+class PlayListFilesEndToEndTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir;
+
+    std::unique_ptr<Application> start() {
+        auto app = std::make_unique<Application>();
+        app->Main();
+        if (!QTest::qWaitForWindowActive(&app->window()))
+            qWarning("the main window did not become active");
+        return app;
+    }
+
+private slots:
+    void savedListLoadsIntoAFreshProgram() {
+        const QString path = dir.filePath(QStringLiteral("mine.ply"));
+        {
+            auto app = start();
+            app->form().playList().append(Entries);
+            QString title;
+            answerFileDialog(path, &title);
+            QVERIFY(desktop::key(QStringLiteral("ctrl+s")));
+            QTRY_VERIFY(QFile::exists(path));
+            QCOMPARE(title, QStringLiteral("Save Current PlayList..."));
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QCOMPARE(file.readAll(), (Entries.join(QStringLiteral("\r\n")) + "\r\n").toUtf8());
+        }
+        auto app = start();
+        QString title;
+        answerFileDialog(path, &title);
+        QVERIFY(desktop::key(QStringLiteral("ctrl+l")));
+        QTRY_COMPARE(app->form().playList().count(), Entries.size());
+        QCOMPARE(title, QStringLiteral("Load a PlayList File..."));
+        for (int i = 0; i < Entries.size(); ++i)
+            QCOMPARE(app->form().playList().text(i), Entries[i]);
+        QVERIFY(app->window().action(QStringLiteral("playmenu2"))->isEnabled());
+        QVERIFY(!app->form().storage().PlayListChanged());
+    }
+
+    void closingAChangedListAsksAndSavesFirst() {
+        const QString path = dir.filePath(QStringLiteral("on-exit.ply"));
+        auto app = start();
+        app->form().playList().append(Entries);
+        QSignalSpy closed(&app->window(), &MainWindow::closed);
+        QString question;
+        answerMessageBox(QMessageBox::Yes, &question);
+        answerFileDialog(path);
+        QVERIFY(desktop::key(QStringLiteral("ctrl+x")));
+        QTRY_COMPARE(closed.size(), 1);
+        QCOMPARE(question, QStringLiteral("Do you wish to save your current playlist "
+                                          "configuration before exiting?"));
+        QVERIFY(QFile::exists(path));
+        QVERIFY(!app->window().isVisible());
+    }
+
+    void cancelKeepsTheWindowOpen() {
+        auto app = start();
+        app->form().playList().append(Entries);
+        QSignalSpy closed(&app->window(), &MainWindow::closed);
+        answerMessageBox(QMessageBox::Cancel);
+        QVERIFY(desktop::key(QStringLiteral("ctrl+x")));
+        QTRY_VERIFY(!QApplication::activeModalWidget());
+        QTest::qWait(100);
+        QCOMPARE(closed.size(), 0);
+        QVERIFY(app->window().isVisible());
+    }
+};
+
+QTEST_MAIN(PlayListFilesEndToEndTest)
+#include "test_playlist_files_e2e.moc"
