@@ -166,6 +166,9 @@ void MainWindow::buildToolbar() {
     toolbar_->setFloatable(false);
     toolbar_->setIconSize(QSize(32, 32));
     toolbar_->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    // Seven 32-pixel images and three separators share a narrow window: no room to spare.
+    toolbar_->setContentsMargins(0, 0, 0, 0);
+    toolbar_->layout()->setSpacing(0);
     for (const ToolbarButtonSpec& button : toolbarButtons()) {
         QAction* action =
             button.separator ? toolbar_->addSeparator() : toolbar_->addAction(button.description);

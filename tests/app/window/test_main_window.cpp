@@ -152,6 +152,9 @@ private slots:
             keys << a->objectName();
             QCOMPARE(a->isSeparator(), a->objectName().startsWith(QLatin1String("sep")));
             QCOMPARE(a->icon().isNull(), a->isSeparator());
+            // Every button fits: none is pushed into an overflow menu.
+            QWidget* button = f->window.toolbar()->widgetForAction(a);
+            QVERIFY2(button && button->isVisible(), qPrintable(a->objectName()));
         }
         QCOMPARE(keys, QStringList({"Add", "Remove", "sep1", "Play", "Pause", "sep2", "Mute",
                                     "sep3", "About", "Exit"}));
