@@ -18,6 +18,10 @@ namespace sonavek {
 namespace {
 
 constexpr qreal labelPointSize = 9.75;
+// The links start left of the picture column so the whole mail address fits on its line; they
+// end where the picture column does.
+constexpr int LinksLeft = 2520;
+constexpr int LinksWidth = 6375 - LinksLeft;
 
 void run(const std::function<void()>& action) {
     if (action)
@@ -72,23 +76,23 @@ void AboutDialog::addDecorations() {
 
 void AboutDialog::addLinks() {
     QLabel* web = addLabel(this, "Label11", QStringLiteral("Web:"), labelPointSize);
-    setTwipsGeometry(*web, 4680, 2520, 975, 255);
+    setTwipsGeometry(*web, LinksLeft, 2520, 975, 255);
 
     auto* webLink = new ClickableLabel(maker::webHost, this);
     webLink->setObjectName(QStringLiteral("Label8"));
     webLink->setFont(dialog_style::font(labelPointSize));
     dialog_style::makeLink(*webLink);
-    setTwipsGeometry(*webLink, 4680, 2760, 1695, 375);
+    setTwipsGeometry(*webLink, LinksLeft, 2760, LinksWidth, 375);
     connect(webLink, &ClickableLabel::clicked, this, &AboutDialog::Label8_Click);
 
     QLabel* mail = addLabel(this, "Label12", QStringLiteral("Email:"), labelPointSize);
-    setTwipsGeometry(*mail, 4680, 3120, 615, 255);
+    setTwipsGeometry(*mail, LinksLeft, 3120, 615, 255);
 
     auto* mailLink = new ClickableLabel(maker::mailAddress, this);
     mailLink->setObjectName(QStringLiteral("Label10"));
     mailLink->setFont(dialog_style::font(labelPointSize));
     dialog_style::makeLink(*mailLink);
-    setTwipsGeometry(*mailLink, 4680, 3360, 1695, 375);
+    setTwipsGeometry(*mailLink, LinksLeft, 3360, LinksWidth, 375);
     connect(mailLink, &ClickableLabel::clicked, this, &AboutDialog::Label10_Click);
 
     auto* logo = new ClickableLabel(this);
