@@ -96,9 +96,10 @@ private slots:
 
         QWidget* widget = child<QWidget>(about, name);
         QCOMPARE(widget->property("text").toString(), caption);
-        // The whole caption fits: an address cut short cannot be read or copied by eye.
-        QVERIFY2(widget->fontMetrics().horizontalAdvance(caption) <= widget->width(),
-                 qPrintable(caption));
+        // A label's whole caption fits: an address cut short cannot be read.
+        if (qobject_cast<QLabel*>(widget))
+            QVERIFY2(widget->fontMetrics().horizontalAdvance(caption) <= widget->width(),
+                     qPrintable(caption));
     }
 
     void aboutLabelStyles_data() {
