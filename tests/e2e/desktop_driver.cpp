@@ -1,7 +1,12 @@
 #include "desktop_driver.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QMenu>
 #include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTimer>
 #include <QWidget>
@@ -59,6 +64,10 @@ QString run(const QString& program, const QStringList& arguments) {
 }
 
 } // namespace
+
+QString commandOutput(const QString& program, const QStringList& arguments) {
+    return run(program, arguments);
+}
 
 QRect trayIconGeometry() {
     // The tray host's panel holds each embedded icon in a child window, listed with its
@@ -119,6 +128,51 @@ void whenModal(const std::function<bool(QWidget*)>& answer, int timeoutMs) {
 
 void whenPopup(const std::function<bool(QWidget*)>& act, int timeoutMs) {
     whenShown([] { return QApplication::activePopupWidget(); }, act, timeoutMs);
+}
+
+std::shared_ptr<std::optional<SeenMessageBox>> answerNextMessageBox(int timeoutMs) {
+    auto seen = std::make_shared<std::optional<SeenMessageBox>>();
+    whenModal(
+        [seen](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            if (!box)
+                return false;
+            QList<QWidget*> others = visibleWindows();
+            others.removeAll(box);
+            *seen = SeenMessageBox{box->windowTitle(), box->text(), box->icon(), others};
+            if (QAbstractButton* ok = box->button(QMessageBox::Ok))
+                ok->click();
+            else
+                box->reject();
+            return true;
+        },
+        timeoutMs);
+    return seen;
+}
+
+bool chooseFromTrayMenu(QMenu* menu, QAction* entry, int timeoutMs) {
+    const QRect icon = trayIconGeometry();
+    if (!icon.isValid())
+        return false;
+    // The menu blocks in exec() once open: the click on the entry runs inside it.
+    auto opened = std::make_shared<bool>(false);
+    whenPopup(
+        [menu, entry, opened](QWidget* popup) {
+            if (popup != menu)
+                return false;
+            *opened = true;
+            click(menu->mapToGlobal(menu->actionGeometry(entry).center()), 1);
+            return true;
+        },
+        timeoutMs);
+    click(icon.center(), 3);
+    const QDeadlineTimer deadline(timeoutMs);
+    while (!(*opened && !menu->isVisible()) && !deadline.hasExpired()) {
+        QEventLoop loop;
+        QTimer::singleShot(20, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return *opened && !menu->isVisible();
 }
 
 } // namespace sonavek::test::desktop

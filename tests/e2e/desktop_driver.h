@@ -1,11 +1,16 @@
 #pragma once
 
+#include <QMessageBox>
 #include <QPoint>
 #include <QRect>
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
+#include <optional>
 
+class QAction;
+class QMenu;
 class QWidget;
 
 namespace sonavek::test {
@@ -35,6 +40,25 @@ void whenModal(const std::function<bool(QWidget*)>& answer, int timeoutMs = 1000
 // The same for a pop-up menu: menus opened with exec() block until they close, so what a test
 // does with one must run inside the menu's own event loop.
 void whenPopup(const std::function<bool(QWidget*)>& act, int timeoutMs = 10000);
+
+// What a message box showed, and which other windows of this program showed with it.
+struct SeenMessageBox {
+    QString title;
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QList<QWidget*> otherWindows;
+};
+// Waits for the next message box, records it and presses its OK button (or closes it). The
+// record stays empty until a box has shown.
+std::shared_ptr<std::optional<SeenMessageBox>> answerNextMessageBox(int timeoutMs = 10000);
+
+// Runs a program to its end, this program's events going on meanwhile, and returns what it
+// wrote on its standard output.
+QString commandOutput(const QString& program, const QStringList& arguments);
+
+// Right-clicks the tray icon and, once menu opens, clicks entry in it. False when the menu
+// did not open and close again within timeoutMs.
+bool chooseFromTrayMenu(QMenu* menu, QAction* entry, int timeoutMs = 10000);
 
 } // namespace desktop
 
