@@ -11,8 +11,8 @@ namespace {
 using std::chrono::microseconds;
 using std::chrono::milliseconds;
 
-// Large enough that the program and the server wake a few times a second; the server takes
-// back what it handed the device when told to stop or pause, so this costs no reaction time.
+// Large, so the program and the server wake rarely; the server takes back what it handed the
+// device when told to stop or pause, so this costs no reaction time.
 constexpr milliseconds kBufferTarget{500};
 // Playback starts as soon as this much is written.
 constexpr milliseconds kStartThreshold{20};
@@ -179,8 +179,9 @@ bool PulseOutput::open(const PcmFormat& format, QString* reason) {
         buffer.prebuf = bytesFor(kStartThreshold, spec);
         buffer.minreq = static_cast<uint32_t>(-1);
         buffer.fragsize = static_cast<uint32_t>(-1);
-        // ADJUST_LATENCY: the target is the whole way to the speaker, device buffer included.
-        if (pa_stream_connect_playback(stream_, nullptr, &buffer, PA_STREAM_ADJUST_LATENCY, nullptr,
+        // No ADJUST_LATENCY: the server keeps the target in its queue and lets the device
+        // buffer nearly as much again, so both wake about twice a second.
+        if (pa_stream_connect_playback(stream_, nullptr, &buffer, PA_STREAM_NOFLAGS, nullptr,
                                        nullptr) == 0) {
             waitUntil([this] {
                 const pa_stream_state_t state = pa_stream_get_state(stream_);
