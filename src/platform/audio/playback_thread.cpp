@@ -196,7 +196,7 @@ PlaybackThread::Next PlaybackThread::advance(bool paused) {
         current_.reset();
         return {};
     }
-    // Less than a frame of room: wait until the output asks for more.
+    // On while there is room; with less than a frame, wait until the output asks for more.
     return Next{chunk.bytes > 0 || chunk.formatChanged, std::nullopt};
 }
 

@@ -294,7 +294,9 @@ microseconds PulseOutput::unplayed() {
         &update);
     if (!operation)
         return microseconds{0};
-    waitUntil([&] { return update.done; });
+    // A dying stream cancels the operation without calling back.
+    waitUntil(
+        [&] { return update.done || pa_operation_get_state(operation) != PA_OPERATION_RUNNING; });
     if (!update.done)
         pa_operation_cancel(operation); // the callback must not reach `update` later
     pa_operation_unref(operation);
