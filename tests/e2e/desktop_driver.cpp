@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QEventLoop>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QMenu>
 #include <QProcess>
 #include <QPushButton>
@@ -173,6 +175,46 @@ bool chooseFromTrayMenu(QMenu* menu, QAction* entry, int timeoutMs) {
         loop.exec();
     }
     return *opened && !menu->isVisible();
+}
+
+namespace {
+
+// Runs this program's events until done() holds; false if it did not within timeoutMs.
+bool waitUntil(const std::function<bool()>& done, int timeoutMs) {
+    const QDeadlineTimer deadline(timeoutMs);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QEventLoop loop;
+        QTimer::singleShot(20, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return true;
+}
+
+} // namespace
+
+bool chooseFiles(QWidget* modal, const QString& folder, const QStringList& names) {
+    auto* dialog = qobject_cast<QFileDialog*>(modal);
+    if (!dialog)
+        return false;
+    auto* nameField = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    if (!nameField)
+        return false;
+    dialog->setDirectory(folder);
+    // Typed keys go to the focused window: the dialog has to be it first.
+    dialog->activateWindow();
+    if (!waitUntil([dialog] { return dialog->isActiveWindow(); }, 2000))
+        return false;
+    nameField->setFocus();
+    nameField->clear();
+    QStringList quoted;
+    for (const QString& name : names)
+        quoted << QLatin1Char('"') + name + QLatin1Char('"');
+    xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("5"),
+             quoted.join(QLatin1Char(' '))});
+    key(QStringLiteral("Return"));
+    return waitUntil([dialog] { return !dialog->isVisible(); }, 2000);
 }
 
 } // namespace sonavek::test::desktop

@@ -60,6 +60,11 @@ QString commandOutput(const QString& program, const QStringList& arguments);
 // did not open and close again within timeoutMs.
 bool chooseFromTrayMenu(QMenu* menu, QAction* entry, int timeoutMs = 10000);
 
+// Answers a file dialog as a person would: goes to folder, types the names into the file-name
+// field (each in quotes, so that several are chosen at once) and presses Return. True once
+// the dialog has closed; false when modal is not a file dialog or it stayed open.
+bool chooseFiles(QWidget* modal, const QString& folder, const QStringList& names);
+
 } // namespace desktop
 
 } // namespace sonavek::test

@@ -1,0 +1,424 @@
+// Playback through the whole program: real files, chosen in the real file dialogs, play one
+// after another into the test desktop's sound server, started and held from the toolbar, the
+// File menu and the tray menu while the window waits in the tray. The sink's monitor is
+// recorded, so each file's own tone tells what really played, in which order, for how long.
+#include "app/application.h"
+#include "app/control_inventory.h"
+#include "app/main_window.h"
+#include "app/play_list_form.h"
+#include "audio_analysis.h"
+#include "audio_fixtures.h"
+#include "desktop_driver.h"
+#include "platform/qt/qt_tray_icon.h"
+#include "sink_recorder.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSystemTrayIcon>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolBar>
+#include <cmath>
+
+using namespace sonavek;
+using namespace sonavek::test;
+using namespace std::chrono_literals;
+
+namespace {
+
+using Clock = SinkRecorder::Clock;
+
+// What a file sounds like when it plays: its tone, between these lengths in seconds.
+struct Tone {
+    double frequency = 0; // 0: nothing to hear
+    double minSeconds = 0;
+    double maxSeconds = 0;
+};
+
+// 20 ms analysis windows at either end of a tone.
+constexpr double kLengthTolerance = 0.045;
+
+Tone steady(double frequency, double seconds) {
+    return {frequency, seconds - kLengthTolerance, seconds + kLengthTolerance};
+}
+
+// The fixtures these tests play (tests/support/make-audio-fixtures.sh).
+Tone toneOf(const QString& file) {
+    static const QHash<QString, Tone> tones = {
+        {QStringLiteral("cbr-440.mp3"), steady(440, 1.0)},
+        {QStringLiteral("vbr-660.mp3"), steady(660, 0.8)},
+        {QStringLiteral("mono-22k-880.mp3"), steady(880, 0.6)},
+        {QStringLiteral("rate-48k-550.mp3"), steady(550, 0.7)},
+        {QStringLiteral("layer2-990.mp2"), steady(990, 0.9)},
+        {QStringLiteral("big-tag-770.mp3"), steady(770, 0.5)},
+        // 4 kB of garbage cost about a quarter of its 1.5 s.
+        {QStringLiteral("corrupt-1100.mp3"), {1100, 1.1, 1.5}},
+        {QStringLiteral("empty.mp3"), {}},
+    };
+    return tones.value(file);
+}
+
+struct Heard {
+    double frequency;
+    double seconds;
+};
+
+// The tones of a recording in order. A tone broken up by damage in its file counts once, its
+// pieces added up.
+QList<Heard> heardTones(const Recording& recording) {
+    QList<Heard> heard;
+    for (const ToneRun& run : toneRuns(recording.samples, recording.rate)) {
+        const double seconds = recording.seconds(run.frames());
+        if (!heard.isEmpty() &&
+            std::abs(heard.last().frequency - run.frequency) < run.frequency * 0.015)
+            heard.last().seconds += seconds;
+        else
+            heard.append({run.frequency, seconds});
+    }
+    return heard;
+}
+
+QString describe(const QList<Heard>& heard) {
+    QStringList parts;
+    for (const Heard& tone : heard)
+        parts << QStringLiteral("%1 Hz for %2 s")
+                     .arg(tone.frequency, 0, 'f', 1)
+                     .arg(tone.seconds, 0, 'f', 3);
+    return parts.isEmpty() ? QStringLiteral("silence") : parts.join(QStringLiteral(", "));
+}
+
+bool matches(const Heard& heard, const Tone& tone) {
+    return std::abs(heard.frequency - tone.frequency) < tone.frequency * 0.015 &&
+           heard.seconds >= tone.minSeconds && heard.seconds <= tone.maxSeconds;
+}
+
+// This program's shown windows, dialogs and message boxes included; not menus, tool tips or
+// the tray icon's own little window.
+QList<QWidget*> shownWindows() {
+    QList<QWidget*> shown;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->windowType() != Qt::Popup && w->windowType() != Qt::ToolTip &&
+            !w->inherits("QSystemTrayIconSys"))
+            shown << w;
+    return shown;
+}
+
+// How the list comes into the program.
+enum class Source { ToolbarAdd, CtrlA, LoadPlayList };
+// Where Play is chosen.
+enum class PlayFrom { Toolbar, TrayMenu, CtrlP, FileMenu };
+
+} // namespace
+
+Q_DECLARE_METATYPE(Source)
+Q_DECLARE_METATYPE(PlayFrom)
+
+class PlaybackEndToEndTest : public QObject {
+    Q_OBJECT
+
+    AudioFixtures fixtures;
+    QTemporaryDir lists;
+    std::unique_ptr<SinkRecorder> recorder;
+    std::unique_ptr<Application> app;
+
+    MainWindow& window() { return app->window(); }
+    PlayListForm& form() { return app->form(); }
+    QString caption(const QString& name) { return form().controls().caption(name); }
+    QSystemTrayIcon& icon() { return app->trayIcon().icon(); }
+    bool iconInTray() { return icon().isVisible() && desktop::trayIconGeometry().isValid(); }
+
+    QStringList entries() {
+        QStringList texts;
+        for (int i = 0; i < form().playList().count(); ++i)
+            texts << form().playList().text(i);
+        return texts;
+    }
+
+    QStringList fixturePaths(const QStringList& names) {
+        QStringList paths;
+        for (const QString& name : names)
+            paths << fixtures.path(name);
+        return paths;
+    }
+
+    void clickWidget(QWidget* widget) {
+        QVERIFY(widget && widget->isVisible());
+        desktop::click(widget->mapToGlobal(widget->rect().center()), 1);
+    }
+
+    void clickToolbar(const QString& key) {
+        clickWidget(window().toolbar()->widgetForAction(window().toolbarButton(key)));
+    }
+
+    void chooseFromTray(const QString& entry) {
+        QAction* action = window().action(entry);
+        QVERIFY(action);
+        QVERIFY(desktop::chooseFromTrayMenu(window().menu(MenuName::Tray), action));
+    }
+
+    // Fills the list the way the row says, answering the file dialog that opens.
+    void fill(Source source, const QStringList& files) {
+        QVERIFY(QTest::qWaitForWindowActive(&window()));
+        bool answered = false;
+        QString folder = fixtures.folder();
+        QStringList names = files;
+        if (source == Source::LoadPlayList) {
+            QFile list(lists.filePath(QStringLiteral("list.ply")));
+            QVERIFY(list.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            for (const QString& path : fixturePaths(files))
+                list.write(path.toUtf8() + "\r\n");
+            list.close();
+            folder = lists.path();
+            names = {QStringLiteral("list.ply")};
+        }
+        desktop::whenModal([&](QWidget* modal) {
+            answered = desktop::chooseFiles(modal, folder, names);
+            return answered;
+        });
+        switch (source) {
+        case Source::ToolbarAdd:
+            clickToolbar(QStringLiteral("Add"));
+            break;
+        case Source::CtrlA:
+            QVERIFY(desktop::key(QStringLiteral("ctrl+a")));
+            break;
+        case Source::LoadPlayList:
+            QVERIFY(desktop::key(QStringLiteral("ctrl+l")));
+            break;
+        }
+        QTRY_VERIFY(answered);
+        QTRY_COMPARE(entries(), fixturePaths(files));
+        // Without a window manager nothing hands the focus back to the window when the dialog
+        // closes: the user clicks into it.
+        window().activateWindow();
+    }
+
+    void play(PlayFrom from) {
+        switch (from) {
+        case PlayFrom::Toolbar:
+            clickToolbar(QStringLiteral("Play"));
+            break;
+        case PlayFrom::TrayMenu:
+            // The tray menu belongs to the icon: into the tray first.
+            QVERIFY(QTest::qWaitForWindowActive(&window()));
+            QVERIFY(desktop::key(QStringLiteral("F5")));
+            QTRY_VERIFY(iconInTray());
+            chooseFromTray(QStringLiteral("PlayTray"));
+            break;
+        case PlayFrom::CtrlP:
+            QVERIFY(QTest::qWaitForWindowActive(&window()));
+            QVERIFY(desktop::key(QStringLiteral("ctrl+p")));
+            break;
+        case PlayFrom::FileMenu: {
+            QMenu* file = window().menu(MenuName::File);
+            QAction* entry = window().action(QStringLiteral("playmenu2"));
+            bool chosen = false;
+            desktop::whenPopup([&](QWidget* popup) {
+                if (popup != file || !entry->isEnabled())
+                    return false;
+                desktop::click(file->mapToGlobal(file->actionGeometry(entry).center()), 1);
+                chosen = true;
+                return true;
+            });
+            QMenuBar* bar = window().menuBar();
+            desktop::click(bar->mapToGlobal(bar->actionGeometry(file->menuAction()).center()), 1);
+            QTRY_VERIFY(chosen);
+            break;
+        }
+        }
+    }
+
+    // Playing: the window waits in the tray, the icon is there, the captions say Stop.
+    void verifyPlayingInTheTray() {
+        QTRY_VERIFY(!window().isVisible());
+        QTRY_VERIFY(iconInTray());
+        QVERIFY(shownWindows().isEmpty());
+        QCOMPARE(caption(QStringLiteral("Command2")), QStringLiteral("&Stop"));
+        QCOMPARE(caption(QStringLiteral("playmenu2")), QStringLiteral("&Stop"));
+        QCOMPARE(caption(QStringLiteral("PlayTray")), QStringLiteral("Stop"));
+    }
+
+    // Stopped, by the end of the list or by a stop: the captions say Play again, and the
+    // window stays in the tray.
+    void verifyStoppedInTheTray() {
+        QCOMPARE(caption(QStringLiteral("Command2")), QStringLiteral("&Play"));
+        QCOMPARE(caption(QStringLiteral("playmenu2")), QStringLiteral("&Play"));
+        QCOMPARE(caption(QStringLiteral("PlayTray")), QStringLiteral("Play"));
+        QCOMPARE(form().sequencer().CurrentTrack(), -1);
+        QVERIFY(!window().isVisible());
+        QVERIFY(shownWindows().isEmpty());
+        QVERIFY(iconInTray());
+    }
+
+    void waitForTheListToEnd() {
+        QTRY_COMPARE_WITH_TIMEOUT(caption(QStringLiteral("Command2")), QStringLiteral("&Play"),
+                                  20000);
+        QVERIFY(recorder->recordUntil(Clock::now() + 800ms)); // what the output still held
+    }
+
+    // Records until some sound has come.
+    bool waitForSound() {
+        return QTest::qWaitFor([this] { return firstSound(recorder->recording().samples) >= 0; },
+                               5000);
+    }
+
+private slots:
+    void initTestCase() {
+        QString error;
+        QVERIFY2(fixtures.make(&error), qPrintable(error));
+        QVERIFY(lists.isValid());
+        if (!QSystemTrayIcon::isSystemTrayAvailable())
+            QSKIP("playback hides the window into the tray: this needs a tray host");
+    }
+
+    void init() {
+        // The sink at full volume before the program reads it at start-up.
+        recorder = std::make_unique<SinkRecorder>();
+        QString error;
+        QVERIFY2(recorder->start(&error), qPrintable(error));
+        app = std::make_unique<Application>();
+        app->Main();
+    }
+
+    void cleanup() {
+        app.reset();
+        recorder.reset();
+    }
+
+    void playsTheListOneFileAfterAnother_data() {
+        // Neighbouring tones differ by far more than the analysis takes for one tone (12 %):
+        // no silence need part them.
+        QTest::addColumn<Source>("source");
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<PlayFrom>("playFrom");
+
+        QTest::newRow("added with the toolbar, played from the toolbar")
+            << Source::ToolbarAdd
+            << QStringList{"layer2-990.mp2", "cbr-440.mp3", "mono-22k-880.mp3"}
+            << PlayFrom::Toolbar;
+        // An empty file and a damaged one: what cannot be decoded is skipped.
+        QTest::newRow("loaded from a play list, played from the tray menu")
+            << Source::LoadPlayList
+            << QStringList{"rate-48k-550.mp3", "empty.mp3", "big-tag-770.mp3", "corrupt-1100.mp3",
+                           "vbr-660.mp3"}
+            << PlayFrom::TrayMenu;
+        QTest::newRow("added with Ctrl+A, played with Ctrl+P")
+            << Source::CtrlA << QStringList{"vbr-660.mp3", "mono-22k-880.mp3"} << PlayFrom::CtrlP;
+        QTest::newRow("loaded from a play list, played from the opened File menu")
+            << Source::LoadPlayList << QStringList{"layer2-990.mp2", "cbr-440.mp3"}
+            << PlayFrom::FileMenu;
+    }
+    void playsTheListOneFileAfterAnother() {
+        QFETCH(Source, source);
+        QFETCH(QStringList, files);
+        QFETCH(PlayFrom, playFrom);
+        fill(source, files);
+        if (QTest::currentTestFailed())
+            return;
+
+        play(playFrom);
+        if (QTest::currentTestFailed())
+            return;
+        verifyPlayingInTheTray();
+        waitForTheListToEnd();
+        verifyStoppedInTheTray();
+
+        QList<Tone> expected;
+        for (const QString& file : files)
+            if (toneOf(file).frequency > 0)
+                expected << toneOf(file);
+        const QList<Heard> heard = heardTones(recorder->recording());
+        QVERIFY2(heard.size() == expected.size(), qPrintable(describe(heard)));
+        for (int i = 0; i < expected.size(); ++i)
+            QVERIFY2(matches(heard[i], expected[i]), qPrintable(describe(heard)));
+    }
+
+    // An entry that is not an MP3 or MP2 file halts the list where it stands: the captions
+    // still say Stop, and the files after it never play.
+    void haltsAtAnEntryThatIsNoAudioFile() {
+        fill(Source::LoadPlayList, {"cbr-440.mp3", "notes.txt", "vbr-660.mp3"});
+        play(PlayFrom::Toolbar);
+        verifyPlayingInTheTray();
+        QTRY_COMPARE_WITH_TIMEOUT(form().sequencer().CurrentTrack(), 1, 5000);
+        QVERIFY(recorder->recordUntil(Clock::now() + 1500ms));
+        QCOMPARE(caption(QStringLiteral("Command2")), QStringLiteral("&Stop"));
+        QCOMPARE(form().sequencer().CurrentTrack(), 1);
+        const QList<Heard> heard = heardTones(recorder->recording());
+        QVERIFY2(heard.size() == 1 && matches(heard[0], toneOf("cbr-440.mp3")),
+                 qPrintable(describe(heard)));
+
+        chooseFromTray(QStringLiteral("PlayTray")); // reads "Stop"
+        verifyStoppedInTheTray();
+    }
+
+    void stopSilencesTheOutput() {
+        // One 2 s tone over two files, then another.
+        fill(Source::LoadPlayList, {"halves-1.mp3", "halves-2.mp3", "vbr-660.mp3"});
+        play(PlayFrom::Toolbar);
+        verifyPlayingInTheTray();
+        QVERIFY(waitForSound());
+
+        chooseFromTray(QStringLiteral("PlayTray")); // reads "Stop"
+        const Clock::time_point stoppedAt = Clock::now();
+        QTRY_VERIFY(!form().sequencer().StopRequested()); // the stop has completed
+        verifyStoppedInTheTray();
+        QVERIFY(recorder->recordUntil(stoppedAt + 1500ms));
+
+        const Recording recording = recorder->recording();
+        const QList<Heard> heard = heardTones(recording);
+        QVERIFY2(heard.size() == 1 && std::abs(heard[0].frequency - 500) < 7.5 &&
+                     heard[0].seconds < 1.9,
+                 qPrintable(describe(heard)));
+        // Well within the time the rest of the tone would have taken, the output is silent.
+        const auto after =
+            recording.between(recording.frameAt(stoppedAt + 300ms), recording.frames());
+        QVERIFY(!after.empty());
+        QCOMPARE(firstSound(after), -1);
+    }
+
+    // Pause holds the sound where it is; Resume carries on from there, so the tone, broken by
+    // the pause, still lasts exactly as long as its files.
+    void pauseHoldsAndResumeGoesOn() {
+        fill(Source::LoadPlayList, {"halves-1.mp3", "halves-2.mp3"});
+        play(PlayFrom::Toolbar);
+        verifyPlayingInTheTray();
+        QVERIFY(waitForSound());
+
+        chooseFromTray(QStringLiteral("PauseTray"));
+        const Clock::time_point pausedAt = Clock::now();
+        QCOMPARE(caption(QStringLiteral("PauseMenu2")), QStringLiteral("&Resume"));
+        QCOMPARE(caption(QStringLiteral("PauseTray")), QStringLiteral("Resume"));
+        QCOMPARE(caption(QStringLiteral("Command3")), QStringLiteral("&Resume"));
+        QVERIFY(recorder->recordUntil(pausedAt + 1s));
+        QCOMPARE(caption(QStringLiteral("Command2")), QStringLiteral("&Stop"));
+
+        const Clock::time_point resumedAt = Clock::now(); // at the latest
+        chooseFromTray(QStringLiteral("PauseTray"));      // reads "Resume"
+        QCOMPARE(caption(QStringLiteral("PauseMenu2")), QStringLiteral("Pa&use"));
+        QCOMPARE(caption(QStringLiteral("PauseTray")), QStringLiteral("Pause"));
+        QCOMPARE(caption(QStringLiteral("Command3")), QStringLiteral("Pa&use"));
+        waitForTheListToEnd();
+        verifyStoppedInTheTray();
+
+        const Recording recording = recorder->recording();
+        const auto held =
+            recording.between(recording.frameAt(pausedAt + 300ms), recording.frameAt(resumedAt));
+        QVERIFY(!held.empty());
+        QCOMPARE(firstSound(held), -1);
+        const std::vector<ToneRun> runs = toneRuns(recording.samples, recording.rate);
+        QList<Heard> pieces;
+        for (const ToneRun& run : runs)
+            pieces.append({run.frequency, recording.seconds(run.frames())});
+        QVERIFY2(pieces.size() == 2, qPrintable(describe(pieces)));
+        for (const Heard& piece : pieces)
+            QVERIFY2(std::abs(piece.frequency - 500) < 7.5, qPrintable(describe(pieces)));
+        QVERIFY2(std::abs(pieces[0].seconds + pieces[1].seconds - 2.0) < kLengthTolerance,
+                 qPrintable(describe(pieces)));
+    }
+};
+
+QTEST_MAIN(PlaybackEndToEndTest)
+#include "test_playback_e2e.moc"
