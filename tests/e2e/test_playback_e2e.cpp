@@ -22,6 +22,7 @@
 #include <QTest>
 #include <QToolBar>
 #include <cmath>
+#include <memory>
 
 using namespace sonavek;
 using namespace sonavek::test;
@@ -162,7 +163,6 @@ class PlaybackEndToEndTest : public QObject {
     // Fills the list the way the row says, answering the file dialog that opens.
     void fill(Source source, const QStringList& files) {
         QVERIFY(QTest::qWaitForWindowActive(&window()));
-        bool answered = false;
         QString folder = fixtures.folder();
         QStringList names = files;
         if (source == Source::LoadPlayList) {
@@ -174,9 +174,11 @@ class PlaybackEndToEndTest : public QObject {
             folder = lists.path();
             names = {QStringLiteral("list.ply")};
         }
-        desktop::whenModal([&](QWidget* modal) {
-            answered = desktop::chooseFiles(modal, folder, names);
-            return answered;
+        // Shared: the answer may come after this function has given up.
+        auto answered = std::make_shared<bool>(false);
+        desktop::whenModal([answered, folder, names](QWidget* modal) {
+            *answered = desktop::chooseFiles(modal, folder, names);
+            return *answered;
         });
         switch (source) {
         case Source::ToolbarAdd:
@@ -189,7 +191,7 @@ class PlaybackEndToEndTest : public QObject {
             QVERIFY(desktop::key(QStringLiteral("ctrl+l")));
             break;
         }
-        QTRY_VERIFY(answered);
+        QTRY_VERIFY(*answered);
         QTRY_COMPARE(entries(), fixturePaths(files));
         // Without a window manager nothing hands the focus back to the window when the dialog
         // closes: the user clicks into it.
@@ -215,17 +217,17 @@ class PlaybackEndToEndTest : public QObject {
         case PlayFrom::FileMenu: {
             QMenu* file = window().menu(MenuName::File);
             QAction* entry = window().action(QStringLiteral("playmenu2"));
-            bool chosen = false;
-            desktop::whenPopup([&](QWidget* popup) {
+            auto chosen = std::make_shared<bool>(false);
+            desktop::whenPopup([file, entry, chosen](QWidget* popup) {
                 if (popup != file || !entry->isEnabled())
                     return false;
                 desktop::click(file->mapToGlobal(file->actionGeometry(entry).center()), 1);
-                chosen = true;
+                *chosen = true;
                 return true;
             });
             QMenuBar* bar = window().menuBar();
             desktop::click(bar->mapToGlobal(bar->actionGeometry(file->menuAction()).center()), 1);
-            QTRY_VERIFY(chosen);
+            QTRY_VERIFY(*chosen);
             break;
         }
         }

@@ -25,6 +25,7 @@
 #include <QTest>
 #include <QToolBar>
 #include <cmath>
+#include <memory>
 
 using namespace sonavek;
 using namespace sonavek::test;
@@ -219,14 +220,15 @@ private slots:
     }
 
     void addsFilesThroughTheAddDialog() {
-        bool answered = false;
-        desktop::whenModal([&](QWidget* modal) {
-            answered = desktop::chooseFiles(modal, fixtures.folder(), Files);
-            return answered;
+        // Shared: the answer may come after this step has given up.
+        auto answered = std::make_shared<bool>(false);
+        desktop::whenModal([answered, folder = fixtures.folder()](QWidget* modal) {
+            *answered = desktop::chooseFiles(modal, folder, Files);
+            return *answered;
         });
         QWidget* add = window().toolbar()->widgetForAction(window().toolbarButton("Add"));
         desktop::click(add->mapToGlobal(add->rect().center()), 1);
-        QTRY_VERIFY(answered);
+        QTRY_VERIFY(*answered);
         QStringList entries;
         for (int i = 0; i < form().playList().count(); ++i)
             entries << form().playList().text(i);
