@@ -22,8 +22,7 @@ QStringList setEnabled(const QStringList& names, bool enabled) {
     return lines;
 }
 
-FormFixture::FormFixture()
-    : form({messages, fileDialog, player, mixer, tray, window, hotKeys, shell, systemInfo}) {
+FormFixture::FormFixture() : form(services(window)) {
     ControlState& controls = form.controls();
     QObject::connect(&controls, &ControlState::changed, &form,
                      [this, &controls](const QString& name, ControlField field) {

@@ -11,19 +11,10 @@ namespace sonavek::test {
 // every control-state change and list edit lands in one trace, in the order it happened, e.g.
 // "player.load(/m/a.mp3|)", "set(Command2.caption=&Stop)" and "list.reset", so a test can
 // check the order of a table and where the player calls fall inside it.
-struct FormFixture {
+struct FormFixture : FakeServices {
     FormFixture();
 
-    CallLog log;
-    FakeMessageBox messages{log};
-    FakeFileDialog fileDialog{log};
-    FakePlayer player{log};
-    FakeMixer mixer{log};
-    FakeTrayIcon tray{log};
     FakeWindowHost window{log};
-    FakeHotKeySource hotKeys{log};
-    FakeShellLauncher shell{log};
-    FakeSystemInfoLauncher systemInfo{log};
     PlayListForm form;
     // Set when a close request ended with the window closing.
     bool closed = false;

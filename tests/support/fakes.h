@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/play_list_form.h"
 #include "call_log.h"
 #include "platform/file_dialog.h"
 #include "platform/hot_key_source.h"
@@ -12,7 +13,6 @@
 #include "platform/window_host.h"
 
 #include <QList>
-
 #include <functional>
 #include <optional>
 
@@ -45,7 +45,7 @@ class FakeFileDialog : public FileDialog {
 public:
     struct Step {
         FileDialogOutcome outcome = FileDialogOutcome::Chosen;
-        QString fileName;  // written on Chosen
+        QString fileName; // written on Chosen
         QString error;
     };
     explicit FakeFileDialog(CallLog& log) : log_(log) {}
@@ -169,6 +169,24 @@ public:
 
 private:
     CallLog& log_;
+};
+
+// Every service the main window's logic uses but the window itself, faked and recording into
+// one log. Tests add the window: a FakeWindowHost, or the real one.
+struct FakeServices {
+    CallLog log;
+    FakeMessageBox messages{log};
+    FakeFileDialog fileDialog{log};
+    FakePlayer player{log};
+    FakeMixer mixer{log};
+    FakeTrayIcon tray{log};
+    FakeHotKeySource hotKeys{log};
+    FakeShellLauncher shell{log};
+    FakeSystemInfoLauncher systemInfo{log};
+
+    FormServices services(WindowHost& window) {
+        return {messages, fileDialog, player, mixer, tray, window, hotKeys, shell, systemInfo};
+    }
 };
 
 } // namespace sonavek::test

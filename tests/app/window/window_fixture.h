@@ -9,19 +9,9 @@
 namespace sonavek::test {
 
 // The real main window over the real logic, with every outside service faked.
-struct WindowFixture {
-    CallLog log;
-    FakeMessageBox messages{log};
-    FakeFileDialog fileDialog{log};
-    FakePlayer player{log};
-    FakeMixer mixer{log};
-    FakeTrayIcon tray{log};
-    FakeHotKeySource hotKeys{log};
-    FakeShellLauncher shell{log};
-    FakeSystemInfoLauncher systemInfo{log};
+struct WindowFixture : FakeServices {
     MainWindow window;
-    PlayListForm form{FormServices{messages, fileDialog, player, mixer, tray, window, hotKeys,
-                                   shell, systemInfo}};
+    PlayListForm form{services(window)};
 
     // Loads and shows the window as the program starts it.
     void start() {
