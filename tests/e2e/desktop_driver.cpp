@@ -99,7 +99,10 @@ QRect trayIconGeometry() {
 QList<QWidget*> visibleWindows() {
     QList<QWidget*> windows;
     for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->isVisible() && !(w->windowFlags() & Qt::ToolTip) && w->windowType() != Qt::Popup)
+        // Window types are values, not bits (ToolTip shares a bit with every window), and the
+        // tray icon's own widget is a top-level window on X11 but no window of the program's.
+        if (w->isVisible() && w->windowType() != Qt::Popup && w->windowType() != Qt::ToolTip &&
+            !w->inherits("QSystemTrayIconSys"))
             windows << w;
     return windows;
 }
