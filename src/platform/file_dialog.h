@@ -35,10 +35,10 @@ struct CommonDialogSettings {
 };
 
 enum class FileDialogOutcome {
-    Chosen,         // fileName holds the result
-    Cancelled,      // the user cancelled and cancelError was set; fileName unchanged
-    ResultTooLong,  // the result was longer than maxFileSize; fileName unchanged
-    Failed,         // any other failure; errorDescription says what
+    Chosen,        // fileName holds the result
+    Cancelled,     // the user cancelled and cancelError was set; fileName unchanged
+    ResultTooLong, // the result was longer than maxFileSize; fileName unchanged
+    Failed,        // any other failure; errorDescription says what
 };
 
 struct FileDialogResult {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QtGlobal>
-
 #include <optional>
 
 namespace sonavek {
@@ -10,8 +9,8 @@ namespace sonavek {
 // All zero until a lookup succeeds.
 struct MixerControl {
     quint32 controlId = 0;
-    qint32 minimum = 0;  // read but unused: the level scale is taken to start at 0
-    qint32 maximum = 0;  // top of the level scale
+    qint32 minimum = 0; // read but unused: the level scale is taken to start at 0
+    qint32 maximum = 0; // top of the level scale
 };
 
 // The system's master output volume.
