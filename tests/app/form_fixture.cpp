@@ -87,4 +87,11 @@ void FormFixture::endPlayback() {
     settle();
 }
 
+QStringList numberedPaths(int count) {
+    QStringList list;
+    for (int i = 0; i < count; ++i)
+        list << QStringLiteral("/m/%1.mp3").arg(i);
+    return list;
+}
+
 } // namespace sonavek::test

@@ -37,6 +37,9 @@ struct FormFixture : FakeServices {
     bool stopRequested() const { return form.sequencer().StopRequested(); }
 };
 
+// count distinct paths of MP3 files: "/m/0.mp3", "/m/1.mp3", ...
+QStringList numberedPaths(int count);
+
 // How one control-state change reads in the trace.
 QString setEnabled(const QString& name, bool enabled);
 QString setCaption(const QString& name, const QString& caption);

@@ -9,17 +9,6 @@
 using namespace sonavek;
 using namespace sonavek::test;
 
-namespace {
-
-QStringList paths(int count) {
-    QStringList list;
-    for (int i = 0; i < count; ++i)
-        list << QStringLiteral("/m/%1.mp3").arg(i);
-    return list;
-}
-
-} // namespace
-
 class TestFileMenu : public QObject {
     Q_OBJECT
 
@@ -28,7 +17,7 @@ private slots:
         FormFixture f;
         f.load();
         // Entries were there and all went: only the count matters.
-        f.add(paths(2));
+        f.add(numberedPaths(2));
         f.form.run(QStringLiteral("NewMenu_Click"));
         f.log.clear();
 
@@ -80,7 +69,7 @@ private slots:
         QFETCH(bool, moveDown);
         FormFixture f;
         f.load();
-        f.add(paths(count));
+        f.add(numberedPaths(count));
         f.form.playList().setListIndex(focus);
         f.form.playList().select(selected);
 
@@ -102,7 +91,7 @@ private slots:
     void duringPlayback() {
         FormFixture f;
         f.load();
-        f.add(paths(1));
+        f.add(numberedPaths(1));
         f.form.run(QStringLiteral("Command2_Click"));
         f.log.clear();
 
@@ -123,7 +112,7 @@ private slots:
     void helpMenuOpening() {
         FormFixture f;
         f.load();
-        f.add(paths(2));
+        f.add(numberedPaths(2));
         f.form.menuOpening(MenuName::Help);
         QCOMPARE(f.log.calls, QStringList());
     }

@@ -15,13 +15,6 @@ const QStringList HideToTray = {QStringLiteral("window.hide"),
                                 QStringLiteral("window.removeFromTaskList"),
                                 QStringLiteral("tray.add")};
 
-QStringList paths(int count) {
-    QStringList list;
-    for (int i = 0; i < count; ++i)
-        list << QStringLiteral("/m/%1.mp3").arg(i);
-    return list;
-}
-
 } // namespace
 
 class TestTray : public QObject {
@@ -69,7 +62,7 @@ private slots:
         QFETCH(QStringList, trace);
         FormFixture f;
         f.load();
-        f.add(paths(count));
+        f.add(numberedPaths(count));
         if (playing)
             f.form.run(QStringLiteral("Command2_Click"));
         f.form.playList().setListIndex(focus);
@@ -163,7 +156,7 @@ private slots:
     void playWhileInTray() {
         FormFixture f;
         f.load();
-        f.add(paths(2));
+        f.add(numberedPaths(2));
         f.form.run(QStringLiteral("MinTrayMenu_Click"));
         f.log.clear();
 
@@ -180,7 +173,7 @@ private slots:
         FormFixture f;
         f.tray.available = false;
         f.load();
-        f.add(paths(1));
+        f.add(numberedPaths(1));
 
         f.form.run(QStringLiteral("MinTrayMenu_Click"));
         QCOMPARE(f.log.filtered(QStringLiteral("window.")),

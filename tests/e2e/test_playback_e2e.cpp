@@ -96,17 +96,6 @@ bool matches(const Heard& heard, const Tone& tone) {
            heard.seconds >= tone.minSeconds && heard.seconds <= tone.maxSeconds;
 }
 
-// This program's shown windows, dialogs and message boxes included; not menus, tool tips or
-// the tray icon's own little window.
-QList<QWidget*> shownWindows() {
-    QList<QWidget*> shown;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->isVisible() && w->windowType() != Qt::Popup && w->windowType() != Qt::ToolTip &&
-            !w->inherits("QSystemTrayIconSys"))
-            shown << w;
-    return shown;
-}
-
 // How the list comes into the program.
 enum class Source { ToolbarAdd, CtrlA, LoadPlayList };
 // Where Play is chosen.
@@ -237,7 +226,7 @@ class PlaybackEndToEndTest : public QObject {
     void verifyPlayingInTheTray() {
         QTRY_VERIFY(!window().isVisible());
         QTRY_VERIFY(iconInTray());
-        QVERIFY(shownWindows().isEmpty());
+        QVERIFY(desktop::visibleWindows().isEmpty());
         QCOMPARE(caption(QStringLiteral("Command2")), QStringLiteral("&Stop"));
         QCOMPARE(caption(QStringLiteral("playmenu2")), QStringLiteral("&Stop"));
         QCOMPARE(caption(QStringLiteral("PlayTray")), QStringLiteral("Stop"));
@@ -251,7 +240,7 @@ class PlaybackEndToEndTest : public QObject {
         QCOMPARE(caption(QStringLiteral("PlayTray")), QStringLiteral("Play"));
         QCOMPARE(form().sequencer().CurrentTrack(), -1);
         QVERIFY(!window().isVisible());
-        QVERIFY(shownWindows().isEmpty());
+        QVERIFY(desktop::visibleWindows().isEmpty());
         QVERIFY(iconInTray());
     }
 

@@ -68,17 +68,6 @@ protected:
     }
 };
 
-// This program's shown windows, dialogs and message boxes included; not menus, tool tips or
-// the tray icon's own little window.
-QList<QWidget*> shownWindows() {
-    QList<QWidget*> shown;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->isVisible() && w->windowType() != Qt::Popup && w->windowType() != Qt::ToolTip &&
-            !w->inherits("QSystemTrayIconSys"))
-            shown << w;
-    return shown;
-}
-
 // The level of each of the sink's channels, as the server reports them:
 // "Volume: front-left: 65536 / 100% / 0.00 dB,   front-right: 65536 / 100% / 0.00 dB".
 QList<quint32> sinkLevels() {
@@ -248,7 +237,7 @@ private slots:
         QVERIFY(toneHeardSince(LongTone, playedAt));
         // The user goes on in another program.
         giveTheFocusToTheOtherWindow();
-        QCOMPARE(shownWindows(), QList<QWidget*>{&other});
+        QCOMPARE(desktop::visibleWindows(), QList<QWidget*>{&other});
     }
 
     void otherKeysChangeNothing_data() {
@@ -373,7 +362,7 @@ private slots:
         QTRY_VERIFY(!asked->isEmpty());
         QCOMPARE(*asked, QStringLiteral("Do you wish to save your current playlist configuration "
                                         "before exiting?"));
-        QTRY_COMPARE(shownWindows(), QList<QWidget*>{&other});
+        QTRY_COMPARE(desktop::visibleWindows(), QList<QWidget*>{&other});
         verifyTheToneGoesOn(LongTone, exitAt);
         QCOMPARE(state(), before);
         QVERIFY(iconInTray());
@@ -406,7 +395,7 @@ private slots:
                                         "before exiting?"));
         QTRY_COMPARE(closed->count(), 1);
         QVERIFY(!window().isVisible());
-        QCOMPARE(shownWindows(), QList<QWidget*>{&other});
+        QCOMPARE(desktop::visibleWindows(), QList<QWidget*>{&other});
         QVERIFY(!desktop::trayIconGeometry().isValid());
     }
 };
