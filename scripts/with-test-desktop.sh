@@ -47,7 +47,8 @@ trap cleanup EXIT INT TERM
 export XDG_RUNTIME_DIR="$runtime"
 export HOME="$runtime/home"
 mkdir -p "$HOME"
-unset WAYLAND_DISPLAY
+# Nothing of the caller's desktop leaks in: no other display, sound server or browser.
+unset WAYLAND_DISPLAY PULSE_SERVER PULSE_RUNTIME_PATH BROWSER
 export QT_QPA_PLATFORM=xcb
 
 # Wait until a condition holds, at most ~30 s (a loaded machine starts servers slowly).
