@@ -48,7 +48,8 @@ export XDG_RUNTIME_DIR="$runtime"
 export HOME="$runtime/home"
 mkdir -p "$HOME"
 # Nothing of the caller's desktop leaks in: no other display, sound server or browser.
-unset WAYLAND_DISPLAY PULSE_SERVER PULSE_RUNTIME_PATH BROWSER
+unset WAYLAND_DISPLAY PULSE_SERVER PULSE_RUNTIME_PATH BROWSER XDG_CONFIG_HOME XDG_DATA_HOME \
+    XDG_CACHE_HOME XDG_SESSION_TYPE
 export QT_QPA_PLATFORM=xcb
 
 # Wait until a condition holds, at most ~30 s (a loaded machine starts servers slowly).
