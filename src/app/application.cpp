@@ -55,9 +55,11 @@ void Application::Main() {
 }
 
 void Application::endSession() {
-    // Playback, the hot keys and the tray icon go with the main window. Nothing of the logic
-    // that used the player or the keys can run any more: the window that drove it is gone.
-    player_.reset();
+    // Playback, the hot keys and the tray icon go with the main window. The player stays
+    // alive (the logic still holds it) but is cut off from the logic and silenced; the key
+    // watcher goes, so its grabs are given back to the desktop at once.
+    player_->disconnect();
+    player_->stop();
     hotKeys_.reset();
     tray_->remove();
     quitWhenNoWindowRemains();
