@@ -2,11 +2,11 @@
 // the list, removing every other entry, the File menu's walk over the selection, and saving
 // and loading the whole list. Each figure is the best of a few runs.
 
-#include "app/control_inventory.h"
-#include "app/control_state.h"
-#include "app/file_menu.h"
-#include "platform/file_dialog.h"
-#include "platform/message_box.h"
+#include "form/control_inventory.h"
+#include "controls/control_state.h"
+#include "form/file_menu.h"
+#include "services/file_dialog.h"
+#include "services/message_box.h"
 #include "playlist/play_list_editor.h"
 #include "playlist/play_list_model.h"
 #include "playlist/play_list_storage.h"

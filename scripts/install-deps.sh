@@ -6,7 +6,7 @@ packages=(
     # build
     cmake g++ make pkg-config clang-format
     qt6-base-dev qt6-base-dev-tools libqt6svg6
-    libmpg123-dev libout123-0 mpg123 libpulse-dev libasound2-dev
+    libmpg123-dev mpg123 libpulse-dev libasound2-dev
     libxcb1-dev libxcb-keysyms1-dev libx11-dev libx11-xcb-dev libxcb-xinput-dev
     # the desktop's URL handler launcher
     xdg-utils

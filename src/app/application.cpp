@@ -1,7 +1,7 @@
 #include "app/application.h"
 
 #include "app/main_window.h"
-#include "app/play_list_form.h"
+#include "form/play_list_form.h"
 #include "dialogs/about_dialog.h"
 #include "dialogs/disclaimer_dialog.h"
 #include "platform/audio/create_player.h"

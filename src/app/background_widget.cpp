@@ -1,6 +1,6 @@
 #include "app/background_widget.h"
 
-#include "app/background_tiling.h"
+#include "form/background_tiling.h"
 
 #include <QPainter>
 

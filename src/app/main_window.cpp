@@ -1,8 +1,8 @@
 #include "app/main_window.h"
 
 #include "app/background_widget.h"
-#include "app/control_inventory.h"
-#include "app/play_list_form.h"
+#include "form/control_inventory.h"
+#include "form/play_list_form.h"
 #include "dialogs/about_dialog.h"
 #include "dialogs/disclaimer_dialog.h"
 #include "dialogs/twips.h"

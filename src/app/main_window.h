@@ -2,7 +2,7 @@
 
 #include "dialogs/about_actions.h"
 #include "dialogs/modeless_dialogs.h"
-#include "platform/window_host.h"
+#include "services/window_host.h"
 
 #include <QHash>
 #include <QMainWindow>

@@ -1,6 +1,6 @@
 #include "desktop/key_bindings.h"
 
-#include "platform/hot_key_source.h"
+#include "services/hot_key_source.h"
 
 #include <QStringList>
 #include <utility>

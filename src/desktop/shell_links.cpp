@@ -1,8 +1,8 @@
 #include "desktop/shell_links.h"
 
 #include "desktop/maker_addresses.h"
-#include "platform/message_box.h"
-#include "platform/shell_launcher.h"
+#include "services/message_box.h"
+#include "services/shell_launcher.h"
 
 #include <QUrl>
 

@@ -1,9 +1,9 @@
 #include "desktop/tray_controller.h"
 
-#include "app/control_state.h"
-#include "platform/message_box.h"
-#include "platform/tray_icon.h"
-#include "platform/window_host.h"
+#include "controls/control_state.h"
+#include "services/message_box.h"
+#include "services/tray_icon.h"
+#include "services/window_host.h"
 #include "playlist/play_list_model.h"
 
 namespace sonavek {

@@ -1,8 +1,8 @@
 #include "playback/sequencer.h"
 
-#include "app/control_state.h"
-#include "platform/message_box.h"
-#include "platform/player.h"
+#include "controls/control_state.h"
+#include "services/message_box.h"
+#include "services/player.h"
 #include "playlist/path_parts.h"
 #include "playlist/play_list_model.h"
 

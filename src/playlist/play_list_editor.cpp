@@ -1,8 +1,8 @@
 #include "playlist/play_list_editor.h"
 
-#include "app/control_state.h"
-#include "platform/file_dialog.h"
-#include "platform/message_box.h"
+#include "controls/control_state.h"
+#include "services/file_dialog.h"
+#include "services/message_box.h"
 #include "playlist/add_result.h"
 #include "playlist/play_list_model.h"
 

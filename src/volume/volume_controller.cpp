@@ -1,7 +1,7 @@
 #include "volume/volume_controller.h"
 
-#include "app/control_state.h"
-#include "platform/message_box.h"
+#include "controls/control_state.h"
+#include "services/message_box.h"
 #include "playlist/play_list_model.h"
 #include "volume/slider_model.h"
 #include "volume/volume_math.h"

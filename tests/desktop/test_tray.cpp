@@ -1,7 +1,7 @@
 // Hiding into the tray and back, what the icon's mouse messages do, and the tray menu's
 // enabled states.
 
-#include "app/control_inventory.h"
+#include "form/control_inventory.h"
 #include "form_fixture.h"
 
 #include <QTest>

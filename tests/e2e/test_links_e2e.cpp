@@ -1,7 +1,7 @@
 // The web and mail links, the Hot Keys help and the About and Disclaimer dialogs of the real
 // program, in the test desktop, where no browser or mail program is installed.
 #include "app/application.h"
-#include "app/control_inventory.h"
+#include "form/control_inventory.h"
 #include "app/main_window.h"
 #include "desktop/maker_addresses.h"
 #include "desktop_driver.h"

@@ -3,9 +3,9 @@
 // File menu and the tray menu while the window waits in the tray. The sink's monitor is
 // recorded, so each file's own tone tells what really played, in which order, for how long.
 #include "app/application.h"
-#include "app/control_inventory.h"
+#include "form/control_inventory.h"
 #include "app/main_window.h"
-#include "app/play_list_form.h"
+#include "form/play_list_form.h"
 #include "audio_analysis.h"
 #include "audio_fixtures.h"
 #include "desktop_driver.h"

@@ -2,7 +2,7 @@
 // the save question when the program closes.
 #include "app/application.h"
 #include "app/main_window.h"
-#include "app/play_list_form.h"
+#include "form/play_list_form.h"
 #include "desktop_driver.h"
 
 #include <QAbstractButton>

@@ -3,10 +3,10 @@
 // window has the focus, heard through a recording of the test desktop's sink, until Ctrl+Alt+X
 // closes the program. The steps run in order; once one fails, the rest are skipped.
 #include "app/application.h"
-#include "app/control_inventory.h"
-#include "app/control_state.h"
+#include "form/control_inventory.h"
+#include "controls/control_state.h"
 #include "app/main_window.h"
-#include "app/play_list_form.h"
+#include "form/play_list_form.h"
 #include "audio_analysis.h"
 #include "audio_fixtures.h"
 #include "desktop_driver.h"

@@ -1,9 +1,9 @@
 // The tray icon for real: the program hides into the test desktop's tray host and comes back,
 // driven by keys and clicks through the X server.
 #include "app/application.h"
-#include "app/control_inventory.h"
+#include "form/control_inventory.h"
 #include "app/main_window.h"
-#include "app/play_list_form.h"
+#include "form/play_list_form.h"
 #include "desktop_driver.h"
 #include "platform/qt/qt_tray_icon.h"
 

@@ -3,9 +3,9 @@
 // Run once with the desktop's sound server and once without any (SONAVEK_E2E_NO_SOUND_SERVER).
 #include "../platform/mixer/sound_cards.h"
 #include "app/application.h"
-#include "app/control_inventory.h"
+#include "form/control_inventory.h"
 #include "app/main_window.h"
-#include "app/play_list_form.h"
+#include "form/play_list_form.h"
 #include "desktop_driver.h"
 
 #include <QAction>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/control_state.h"
+#include "controls/control_state.h"
 #include "fakes.h"
-#include "platform/file_dialog.h"
+#include "services/file_dialog.h"
 #include "playlist/play_list_editor.h"
 #include "playlist/play_list_model.h"
 #include "playlist/play_list_storage.h"

@@ -1,16 +1,16 @@
 #pragma once
 
-#include "app/play_list_form.h"
+#include "form/play_list_form.h"
 #include "call_log.h"
-#include "platform/file_dialog.h"
-#include "platform/hot_key_source.h"
-#include "platform/message_box.h"
-#include "platform/mixer.h"
-#include "platform/player.h"
-#include "platform/shell_launcher.h"
-#include "platform/system_info_launcher.h"
-#include "platform/tray_icon.h"
-#include "platform/window_host.h"
+#include "services/file_dialog.h"
+#include "services/hot_key_source.h"
+#include "services/message_box.h"
+#include "services/mixer.h"
+#include "services/player.h"
+#include "services/shell_launcher.h"
+#include "services/system_info_launcher.h"
+#include "services/tray_icon.h"
+#include "services/window_host.h"
 
 #include <QList>
 #include <functional>

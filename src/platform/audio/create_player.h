@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/player.h"
+#include "services/player.h"
 
 #include <memory>
 

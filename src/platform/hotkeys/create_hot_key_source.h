@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/hot_key_source.h"
+#include "services/hot_key_source.h"
 
 #include <memory>
 

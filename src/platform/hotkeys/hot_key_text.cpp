@@ -1,6 +1,6 @@
 #include "platform/hotkeys/hot_key_text.h"
 
-#include "platform/hot_key_source.h"
+#include "services/hot_key_source.h"
 
 namespace sonavek {
 

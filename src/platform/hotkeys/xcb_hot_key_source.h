@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/hot_key_source.h"
+#include "services/hot_key_source.h"
 #include "platform/hotkeys/key_release_filter.h"
 #include "platform/hotkeys/xcb_raw_key_input.h"
 

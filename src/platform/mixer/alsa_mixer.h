@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/mixer.h"
+#include "services/mixer.h"
 
 // The library's own declarations, repeated so its header stays out of ours.
 typedef struct _snd_mixer snd_mixer_t;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/mixer.h"
+#include "services/mixer.h"
 
 #include <memory>
 #include <vector>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/file_dialog.h"
+#include "services/file_dialog.h"
 
 #include <QStringList>
 #include <functional>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/system_info_launcher.h"
+#include "services/system_info_launcher.h"
 
 #include <QStringList>
 

@@ -1,6 +1,6 @@
 #include "platform/shell/xdg_open_result.h"
 
-#include "platform/shell_launcher.h"
+#include "services/shell_launcher.h"
 
 namespace sonavek {
 

@@ -1,5 +1,5 @@
 #include "platform/shell/xdg_open_result.h"
-#include "platform/shell_launcher.h"
+#include "services/shell_launcher.h"
 
 #include <QTest>
 

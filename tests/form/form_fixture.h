@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/play_list_form.h"
+#include "form/play_list_form.h"
 #include "fakes.h"
 
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "app/command_routes.h"
+#include "form/command_routes.h"
 
 #include <QHash>
 

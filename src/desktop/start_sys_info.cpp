@@ -1,7 +1,7 @@
-#include "dialogs/start_sys_info.h"
+#include "desktop/start_sys_info.h"
 
-#include "platform/message_box.h"
-#include "platform/system_info_launcher.h"
+#include "services/message_box.h"
+#include "services/system_info_launcher.h"
 
 namespace sonavek {
 

@@ -1,7 +1,7 @@
 // Opening the File menu sets its entries' enabled flags from the list's size and selection,
 // in a fixed order, and touches nothing else.
 
-#include "app/control_inventory.h"
+#include "form/control_inventory.h"
 #include "form_fixture.h"
 
 #include <QTest>

@@ -1,6 +1,6 @@
-#include "app/file_menu.h"
+#include "form/file_menu.h"
 
-#include "app/control_state.h"
+#include "controls/control_state.h"
 #include "playlist/play_list_model.h"
 
 namespace sonavek {

@@ -1,4 +1,4 @@
-#include "app/background_tiling.h"
+#include "form/background_tiling.h"
 
 #include <cmath>
 

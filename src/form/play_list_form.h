@@ -1,9 +1,9 @@
 #pragma once
 
-#include "app/control_state.h"
+#include "controls/control_state.h"
 #include "desktop/shell_links.h"
 #include "desktop/tray_controller.h"
-#include "platform/file_dialog.h"
+#include "services/file_dialog.h"
 #include "playback/sequencer.h"
 #include "playlist/play_list_editor.h"
 #include "playlist/play_list_model.h"

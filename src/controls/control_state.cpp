@@ -1,4 +1,4 @@
-#include "app/control_state.h"
+#include "controls/control_state.h"
 
 #include <QtDebug>
 

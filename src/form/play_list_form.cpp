@@ -1,14 +1,14 @@
-#include "app/play_list_form.h"
+#include "form/play_list_form.h"
 
-#include "app/command_routes.h"
-#include "app/control_inventory.h"
-#include "app/file_menu.h"
+#include "form/command_routes.h"
+#include "form/control_inventory.h"
+#include "form/file_menu.h"
 #include "desktop/key_bindings.h"
-#include "dialogs/start_sys_info.h"
-#include "platform/hot_key_source.h"
-#include "platform/message_box.h"
-#include "platform/tray_icon.h"
-#include "platform/window_host.h"
+#include "desktop/start_sys_info.h"
+#include "services/hot_key_source.h"
+#include "services/message_box.h"
+#include "services/tray_icon.h"
+#include "services/window_host.h"
 
 #include <QDir>
 

@@ -1,4 +1,4 @@
-#include "app/control_inventory.h"
+#include "form/control_inventory.h"
 
 namespace sonavek {
 

@@ -1,6 +1,6 @@
 // The main window as the user first sees it, read from the real widgets.
-#include "app/background_tiling.h"
-#include "app/control_inventory.h"
+#include "form/background_tiling.h"
+#include "form/control_inventory.h"
 #include "window_fixture.h"
 
 #include <QAction>

@@ -1,6 +1,6 @@
 #include "form_fixture.h"
 
-#include "app/control_inventory.h"
+#include "form/control_inventory.h"
 
 #include <QCoreApplication>
 
