@@ -36,7 +36,7 @@ int playToEnd(QCoreApplication& app, const QString& path) {
         // threadEnded comes while the output still plays its last half second.
         QTimer::singleShot(800, &app, &QCoreApplication::quit);
     });
-    player.load(path, QString());
+    player.load(path);
     player.start();
     app.exec();
     QFile status_(QStringLiteral("/proc/self/status"));

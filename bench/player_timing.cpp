@@ -32,7 +32,7 @@ std::vector<double> startLatencies(test::SinkRecorder& recorder, const QString& 
             player = std::make_unique<Mpg123Player>();
         QTest::qWait(kQuietMs);
         const Clock::time_point started = Clock::now();
-        player->load(file, QString());
+        player->load(file);
         player->start();
         QTest::qWait(200);
         player->stop();
@@ -54,7 +54,7 @@ std::vector<double> silenceLatencies(test::SinkRecorder& recorder, const QString
     Mpg123Player player;
     for (int trial = 0; trial < trials; ++trial) {
         QTest::qWait(kQuietMs);
-        player.load(file, QString());
+        player.load(file);
         player.start();
         QTest::qWait(300);
         const Clock::time_point silenced = Clock::now();
@@ -95,13 +95,13 @@ Junction measureJunction(test::SinkRecorder& recorder, const QString& first,
     int ended = 0;
     QObject::connect(&player, &Player::threadEnded, &player, [&] {
         if (++ended == 1) {
-            player.load(second, QString());
+            player.load(second);
             player.start();
         }
     });
     QTest::qWait(kQuietMs);
     const Clock::time_point started = Clock::now();
-    player.load(first, QString());
+    player.load(first);
     player.start();
     if (!QTest::qWaitFor([&] { return ended == 2; }, 20000) ||
         !recorder.recordUntil(Clock::now() + 800ms))

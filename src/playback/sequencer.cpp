@@ -57,7 +57,7 @@ void Sequencer::MP3PlayList() {
     const QString extension = ParsePathParts(path, PathPart::Extension).toLower();
     if (extension != QLatin1String(".mp3") && extension != QLatin1String(".mp2"))
         return; // halted: nothing starts, and no end of track will follow
-    player_.load(path, QString());
+    player_.load(path);
     player_.start();
 }
 

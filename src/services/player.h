@@ -22,9 +22,8 @@ class Player : public QObject {
 public:
     using QObject::QObject;
 
-    // Prepares path for start(); the second text is unused and passed empty. The status is
-    // the player's own and callers ignore it.
-    virtual int load(const QString& path, const QString& extra) = 0;
+    // Prepares path for start().
+    virtual void load(const QString& path) = 0;
     virtual void start() = 0;
     virtual void pauseToggle() = 0;
     virtual void stop() = 0;

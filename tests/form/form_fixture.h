@@ -9,7 +9,7 @@ namespace sonavek::test {
 
 // The main window's logic with every outside service faked. Every call a fake receives and
 // every control-state change and list edit lands in one trace, in the order it happened, e.g.
-// "player.load(/m/a.mp3|)", "set(Command2.caption=&Stop)" and "list.reset", so a test can
+// "player.load(/m/a.mp3)", "set(Command2.caption=&Stop)" and "list.reset", so a test can
 // check the order of a table and where the player calls fall inside it.
 struct FormFixture : FakeServices {
     FormFixture();

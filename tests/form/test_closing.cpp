@@ -165,7 +165,7 @@ private slots:
         QVERIFY(f.tray.shown);
         QVERIFY(!f.window.visible);
         f.endPlayback();
-        QCOMPARE(f.playerCalls(), (QStringList{QStringLiteral("player.load(/m/b.mp3|)"),
+        QCOMPARE(f.playerCalls(), (QStringList{QStringLiteral("player.load(/m/b.mp3)"),
                                                QStringLiteral("player.start")}));
     }
 
@@ -186,7 +186,7 @@ private slots:
         QCOMPARE(f.log.calls,
                  (QStringList{QStringLiteral("window.requestClose"),
                               QStringLiteral("message(") + Question + u')',
-                              QStringLiteral("player.load(/m/b.mp3|)"),
+                              QStringLiteral("player.load(/m/b.mp3)"),
                               QStringLiteral("player.start"), QStringLiteral("tray.remove")}));
     }
 

@@ -45,7 +45,7 @@ private slots:
         QTest::addColumn<QString>("call");
 
         const QString add = QStringLiteral("dialog.open(Select the Files to Add...)");
-        const QString play = QStringLiteral("player.load(/m/a.mp3|)");
+        const QString play = QStringLiteral("player.load(/m/a.mp3)");
         const QString remove = QStringLiteral("message(No file is currently selected.");
         const QString close = QStringLiteral("window.requestClose");
         const QString next = QStringLiteral("player.stop");

@@ -70,7 +70,7 @@ inline QStringList numberedPaths(int count) {
 }
 
 inline QStringList loadAndStart(const QString& path) {
-    return {QStringLiteral("player.load(%1|)").arg(path), QStringLiteral("player.start")};
+    return {QStringLiteral("player.load(%1)").arg(path), QStringLiteral("player.start")};
 }
 
 // Loads the form with the given entries, plays from entry 0 and lets entries end until entry

@@ -140,7 +140,7 @@ private slots:
         const auto loads = [](std::initializer_list<int> entries) {
             QStringList list;
             for (int e : entries)
-                list << QStringLiteral("player.load(%1|)").arg(path(e));
+                list << QStringLiteral("player.load(%1)").arg(path(e));
             return list;
         };
         QTest::newRow("after a stop, focus 3") << "stopped" << 3 << loads({3, 4, 5}) << true;

@@ -40,9 +40,8 @@ FileDialogResult FakeFileDialog::showSave(CommonDialogSettings& settings) {
     return answer("save", settings);
 }
 
-int FakePlayer::load(const QString& path, const QString& extra) {
-    log_.add(QStringLiteral("player.load(%1|%2)").arg(path, extra));
-    return 0;
+void FakePlayer::load(const QString& path) {
+    log_.add(QStringLiteral("player.load(%1)").arg(path));
 }
 
 void FakePlayer::start() {

@@ -66,7 +66,7 @@ class FakePlayer : public Player {
     Q_OBJECT
 public:
     explicit FakePlayer(CallLog& log) : log_(log) {}
-    int load(const QString& path, const QString& extra) override;
+    void load(const QString& path) override;
     void start() override;
     void pauseToggle() override;
     void stop() override;

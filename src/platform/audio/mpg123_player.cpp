@@ -26,9 +26,8 @@ Mpg123Player::~Mpg123Player() {
     thread_.reset(); // joins: no report is posted after this
 }
 
-int Mpg123Player::load(const QString& path, const QString&) {
+void Mpg123Player::load(const QString& path) {
     path_ = path;
-    return 0;
 }
 
 void Mpg123Player::start() {

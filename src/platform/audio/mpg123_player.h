@@ -21,7 +21,7 @@ public:
     // Stops playing at once; emits nothing.
     ~Mpg123Player() override;
 
-    int load(const QString& path, const QString& extra) override;
+    void load(const QString& path) override;
     void start() override;
     void pauseToggle() override;
     void stop() override;

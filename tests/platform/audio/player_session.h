@@ -25,7 +25,7 @@ public:
         int next = 0;
         const auto startNext = [&] {
             if (next < files.size()) {
-                player.load(files[next++], QString());
+                player.load(files[next++]);
                 player.start();
             }
         };

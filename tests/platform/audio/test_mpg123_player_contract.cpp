@@ -55,7 +55,7 @@ private slots:
         QFETCH(QString, action);
         Mpg123Player player;
         QSignalSpy ended(&player, &Player::threadEnded);
-        player.load(fixtures_.path(file), QString());
+        player.load(fixtures_.path(file));
         player.start();
         if (!action.isEmpty()) {
             QTest::qWait(200);
@@ -92,7 +92,7 @@ private slots:
             Qt::DirectConnection);
 
         insideCall = true;
-        player.load(fixtures_.path(file), QString());
+        player.load(fixtures_.path(file));
         player.start();
         insideCall = false;
         // Give the decoder thread time to finish with an unplayable file.
@@ -109,10 +109,10 @@ private slots:
     void replacingEndsOnlyTheNewPlayback() {
         Mpg123Player player;
         QSignalSpy ended(&player, &Player::threadEnded);
-        player.load(fixtures_.path("cbr-440.mp3"), QString());
+        player.load(fixtures_.path("cbr-440.mp3"));
         player.start();
         QTest::qWait(300);
-        player.load(fixtures_.path("vbr-660.mp3"), QString());
+        player.load(fixtures_.path("vbr-660.mp3"));
         player.start();
         QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 1, kPastTheEnd);
         QTest::qWait(kNothingMore);
@@ -124,11 +124,11 @@ private slots:
     void replacingDropsAnUndeliveredEnd() {
         Mpg123Player player;
         QSignalSpy ended(&player, &Player::threadEnded);
-        player.load(fixtures_.path("mono-22k-880.mp3"), QString()); // 0.6 s
+        player.load(fixtures_.path("mono-22k-880.mp3")); // 0.6 s
         player.start();
         // No event loop: the end of file waits in the queue.
         std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-        player.load(fixtures_.path("cbr-440.mp3"), QString());
+        player.load(fixtures_.path("cbr-440.mp3"));
         player.start();
         QCoreApplication::processEvents();
         QCOMPARE(ended.count(), 0);
@@ -145,11 +145,11 @@ private slots:
     void stopThenStartEndsBoth() {
         Mpg123Player player;
         QSignalSpy ended(&player, &Player::threadEnded);
-        player.load(fixtures_.path("cbr-440.mp3"), QString());
+        player.load(fixtures_.path("cbr-440.mp3"));
         player.start();
         QTest::qWait(200);
         player.stop();
-        player.load(fixtures_.path("mono-22k-880.mp3"), QString());
+        player.load(fixtures_.path("mono-22k-880.mp3"));
         player.start();
         QTRY_COMPARE(ended.count(), 1); // the stop's
         QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 2, kPastTheEnd);
@@ -166,7 +166,7 @@ private slots:
         QCOMPARE(ended.count(), 0);
 
         // The pause asked for while idle must not hold the next file: it plays to its end.
-        player.load(fixtures_.path("mono-22k-880.mp3"), QString());
+        player.load(fixtures_.path("mono-22k-880.mp3"));
         player.start();
         QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 1, kPastTheEnd);
 
@@ -194,7 +194,7 @@ private slots:
             ++ended;
             endedInNestedLoop += inNestedLoop ? 1 : 0;
         });
-        player.load(fixtures_.path("mono-22k-880.mp3"), QString());
+        player.load(fixtures_.path("mono-22k-880.mp3"));
         player.start();
         if (stop)
             player.stop();
@@ -219,7 +219,7 @@ private slots:
         int ended = 0;
         auto player = std::make_unique<Mpg123Player>();
         connect(player.get(), &Player::threadEnded, this, [&] { ++ended; });
-        player->load(fixtures_.path("cbr-440.mp3"), QString());
+        player->load(fixtures_.path("cbr-440.mp3"));
         player->start();
         QTest::qWait(200);
         if (stopFirst)

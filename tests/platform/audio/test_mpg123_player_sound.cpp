@@ -168,7 +168,7 @@ private slots:
 
     void stopSilencesAtOnce() {
         Mpg123Player& player = session_->player;
-        player.load(fixtures_.path("cbr-440.mp3"), QString());
+        player.load(fixtures_.path("cbr-440.mp3"));
         player.start();
         QTest::qWait(400);
         const Clock::time_point stoppedAt = Clock::now();
@@ -189,11 +189,11 @@ private slots:
     // Replacing the file that plays drops what the output still held of it.
     void startingAnotherFileCutsTheFirst() {
         Mpg123Player& player = session_->player;
-        player.load(fixtures_.path("cbr-440.mp3"), QString());
+        player.load(fixtures_.path("cbr-440.mp3"));
         player.start();
         QTest::qWait(400);
         const Clock::time_point replacedAt = Clock::now();
-        player.load(fixtures_.path("vbr-660.mp3"), QString());
+        player.load(fixtures_.path("vbr-660.mp3"));
         player.start();
         QVERIFY(session_->playedOut());
         QTRY_COMPARE(session_->ended.count(), 1);
@@ -214,7 +214,7 @@ private slots:
     // nothing.
     void pauseHoldsAndResumeContinues() {
         Mpg123Player& player = session_->player;
-        player.load(fixtures_.path("cbr-440.mp3"), QString());
+        player.load(fixtures_.path("cbr-440.mp3"));
         player.start();
         QTest::qWait(300);
         const Clock::time_point pausedAt = Clock::now();
@@ -242,7 +242,7 @@ private slots:
 
     void destroyingThePlayerSilencesIt() {
         auto player = std::make_unique<Mpg123Player>();
-        player->load(fixtures_.path("cbr-440.mp3"), QString());
+        player->load(fixtures_.path("cbr-440.mp3"));
         player->start();
         QTest::qWait(400);
         const Clock::time_point destroyedAt = Clock::now();

@@ -42,7 +42,7 @@ private slots:
         PlayerSession session;
         QString error;
         QVERIFY2(session.startRecording(&error), qPrintable(error));
-        session.player.load(path, QString());
+        session.player.load(path);
         session.player.start();
         QCOMPARE(session.ended.count(), 0); // not from inside the call
         QTRY_COMPARE_WITH_TIMEOUT(session.ended.count(), 1, 2000);

@@ -33,7 +33,7 @@ private slots:
         connect(&player, &Player::threadEnded, this, [&] { events << QStringLiteral("ended"); });
 
         for (int attempt = 1; attempt <= 2; ++attempt) {
-            player.load(fixtures_.path("cbr-440.mp3"), QString());
+            player.load(fixtures_.path("cbr-440.mp3"));
             player.start();
             QVERIFY(events.isEmpty() || events.size() == 2 * (attempt - 1));
             QTRY_COMPARE(events.size(), 2 * attempt);
@@ -48,7 +48,7 @@ private slots:
         else
             qunsetenv("PULSE_SERVER");
         events.clear();
-        player.load(fixtures_.path("mono-22k-880.mp3"), QString());
+        player.load(fixtures_.path("mono-22k-880.mp3"));
         player.start();
         QTRY_COMPARE_WITH_TIMEOUT(events, QStringList{QStringLiteral("ended")}, 3000);
     }
@@ -66,7 +66,7 @@ private slots:
         connect(&player, &Player::outputUnavailable, this,
                 [&](const QString& reason) { events << QStringLiteral("unavailable: ") + reason; });
         connect(&player, &Player::threadEnded, this, [&] { events << QStringLiteral("ended"); });
-        player.load(fixtures_.path("cbr-440.mp3"), QString()); // 1 s
+        player.load(fixtures_.path("cbr-440.mp3")); // 1 s
         player.start();
         QTest::qWait(200);
         QVERIFY(events.isEmpty());
@@ -80,7 +80,7 @@ private slots:
         // A new server at the same address: the next file connects to it and plays.
         QVERIFY2(server.start(&error), qPrintable(error));
         events.clear();
-        player.load(fixtures_.path("mono-22k-880.mp3"), QString());
+        player.load(fixtures_.path("mono-22k-880.mp3"));
         player.start();
         QTRY_COMPARE_WITH_TIMEOUT(events, QStringList{QStringLiteral("ended")}, 3000);
 
