@@ -4,12 +4,12 @@ ASAN_BUILD_DIR ?= build-asan
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: run test deps build build-asan test-release test-asan bench format clean
+.PHONY: run test deps build build-asan test-release test-asan bench format format-check clean
 
 run: build
 	scripts/run.sh $(BUILD_DIR)
 
-test: test-release test-asan
+test: format-check test-release test-asan
 
 deps:
 	scripts/install-deps.sh
@@ -35,6 +35,10 @@ bench: build
 
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i
+
+# Every tracked C++ file as clang-format writes it; `make format` fixes what this finds.
+format-check: deps
+	git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run -Werror
 
 clean:
 	rm -rf $(BUILD_DIR) $(ASAN_BUILD_DIR)

@@ -2,14 +2,14 @@
 // the list, removing every other entry, the File menu's walk over the selection, and saving
 // and loading the whole list. Each figure is the best of a few runs.
 
-#include "form/control_inventory.h"
 #include "controls/control_state.h"
+#include "form/command_table.h"
 #include "form/file_menu.h"
-#include "services/file_dialog.h"
-#include "services/message_box.h"
 #include "playlist/play_list_editor.h"
 #include "playlist/play_list_model.h"
 #include "playlist/play_list_storage.h"
+#include "services/file_dialog.h"
+#include "services/message_box.h"
 
 #include <QApplication>
 #include <QDir>
@@ -34,21 +34,18 @@ constexpr int Limit = PlayListModel::MaxEntries;
 class ChosenFile : public FileDialog {
 public:
     QString path;
-    FileDialogResult showOpen(CommonDialogSettings& settings) override { return choose(settings); }
-    FileDialogResult showSave(CommonDialogSettings& settings) override { return choose(settings); }
+    FileDialogResult showOpen(const CommonDialogSettings&) override { return chosen(); }
+    FileDialogResult showSave(const CommonDialogSettings&) override { return chosen(); }
 
 private:
-    FileDialogResult choose(CommonDialogSettings& settings) {
-        settings.fileName = path;
-        return {FileDialogOutcome::Chosen, {}};
-    }
+    FileDialogResult chosen() const { return {FileDialogOutcome::Chosen, {path}, {}}; }
 };
 
 // No box is expected; any that comes up is counted and declined.
 class CountedBoxes : public MessageBox {
 public:
     int shown = 0;
-    MessageAnswer show(const QString& text, unsigned, const QString&) override {
+    MessageAnswer show(const QString& text, MessageStyle, const QString&) override {
         ++shown;
         std::fprintf(stderr, "unexpected box: %s\n", qPrintable(text));
         return MessageAnswer::No;
@@ -102,13 +99,13 @@ bool report(const char* what, double targetMs, const std::function<void()>& prep
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     ControlState controls;
-    for (const ControlSpec& spec : controlInventory())
-        controls.add(spec.name, {spec.caption, spec.enabled, spec.visible});
+    for (const CommandRow& row : commandTable())
+        controls.reset(row.id, {row.caption, row.enabled, row.visible});
     PlayListModel playList;
     CommonDialogSettings dialog;
     ChosenFile fileDialog;
     CountedBoxes boxes;
-    PlayListEditor editor(controls, playList, dialog, fileDialog, boxes, QDir::separator());
+    PlayListEditor editor(controls, playList, dialog, fileDialog, boxes);
     PlayListStorage storage(controls, playList, dialog, fileDialog, boxes);
 
     QListView view;

@@ -1,9 +1,9 @@
 #include "app/application.h"
 
 #include "app/main_window.h"
-#include "form/play_list_form.h"
 #include "dialogs/about_dialog.h"
 #include "dialogs/disclaimer_dialog.h"
+#include "form/play_list_form.h"
 #include "platform/audio/create_player.h"
 #include "platform/hotkeys/create_hot_key_source.h"
 #include "platform/mixer/system_mixer.h"
@@ -33,9 +33,10 @@ Application::Application() : window_(std::make_unique<MainWindow>()) {
                                                         *tray_, *window_, *hotKeys_, *shell_,
                                                         *systemInfo_});
     window_->attach(*form_, AboutActions{
-                                [this] { form_->run(QStringLiteral("Label8_Click")); },
-                                [this] { form_->run(QStringLiteral("Label10_Click")); },
-                                [this] { form_->run(QStringLiteral("StartSysInfo")); },
+                                [this] { form_->Label8_Click(); },
+                                [this] { form_->Label10_Click(); },
+                                [this] { form_->Image3_Click(); },
+                                [this] { form_->StartSysInfo(); },
                             });
     connect(window_.get(), &MainWindow::closed, this, &Application::endSession);
 
@@ -51,7 +52,7 @@ Application::~Application() {
 void Application::Main() {
     form_->Form_Load([this] { window_->loadWindowSteps(); });
     window_->showWindow();
-    form_->controls().setCaption(QStringLiteral("PlayListForm"), QStringLiteral("Brumo Sonavek"));
+    form_->controls().setCaption(Control::PlayListForm, QStringLiteral("Brumo Sonavek"));
 }
 
 void Application::endSession() {

@@ -1,11 +1,10 @@
 #include "app/main_window.h"
 
 #include "app/background_widget.h"
-#include "form/control_inventory.h"
-#include "form/play_list_form.h"
 #include "dialogs/about_dialog.h"
 #include "dialogs/disclaimer_dialog.h"
 #include "dialogs/twips.h"
+#include "form/play_list_form.h"
 
 #include <QAction>
 #include <QApplication>
@@ -69,9 +68,9 @@ void MainWindow::attach(PlayListForm& form, AboutActions aboutActions) {
     buildMenus();
     buildToolbar();
     connect(&form.controls(), &ControlState::changed, this, &MainWindow::mirror);
-    for (const QString& name : form.controls().names()) {
-        mirror(name, ControlField::Caption);
-        mirror(name, ControlField::Enabled);
+    for (const CommandRow& row : commandTable()) {
+        mirror(row.id, ControlField::Caption);
+        mirror(row.id, ControlField::Enabled);
     }
     // One filter on the application sees every key and click of the window once, before
     // the control it is meant for.
@@ -85,23 +84,22 @@ void MainWindow::buildControls() {
     // A fixed single border: the window is exactly as large as its menu bar and client area.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 
-    auto place = [this](QWidget* widget, const QString& name) {
-        for (const ControlSpec& spec : controlInventory())
-            if (spec.name == name)
-                widget->setGeometry(pixels(spec.twips.x()), pixels(spec.twips.y()),
-                                    pixels(spec.twips.width()), pixels(spec.twips.height()));
-        widget->setObjectName(name);
+    auto place = [this](QWidget* widget, Control control) {
+        const CommandRow& row = commandRow(control);
+        widget->setGeometry(pixels(row.twips.x()), pixels(row.twips.y()), pixels(row.twips.width()),
+                            pixels(row.twips.height()));
+        widget->setObjectName(row.objectName);
     };
 
     panel_ = new QWidget(client);
-    place(panel_, QStringLiteral("Picture2"));
+    place(panel_, Control::Picture2);
     panel_->setAutoFillBackground(true);
 
     toolbar_ = new QToolBar(panel_);
-    place(toolbar_, QStringLiteral("Toolbar1"));
+    place(toolbar_, Control::Toolbar1);
 
     slider_ = new QSlider(Qt::Horizontal, panel_);
-    place(slider_, QStringLiteral("Slider1"));
+    place(slider_, Control::Slider1);
     slider_->setToolTip(QStringLiteral("Volume Control"));
     slider_->setSingleStep(1);
     slider_->setPageStep(5);
@@ -113,10 +111,10 @@ void MainWindow::buildControls() {
     connect(slider_, &QSlider::valueChanged, &model, &SliderModel::setValue);
 
     label_ = new QLabel(panel_);
-    place(label_, QStringLiteral("Label1"));
+    place(label_, Control::Label1);
 
     playList_ = new QListView(client);
-    place(playList_, QStringLiteral("PlayList"));
+    place(playList_, Control::PlayList);
     playList_->setModel(&form_->playList());
     playList_->setSelectionModel(form_->playList().selection());
     playList_->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -124,40 +122,40 @@ void MainWindow::buildControls() {
     playList_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     playList_->setFocus();
 
-    for (QWidget* widget : {static_cast<QWidget*>(slider_), static_cast<QWidget*>(label_),
-                            static_cast<QWidget*>(playList_), static_cast<QWidget*>(toolbar_)})
-        widgets_.insert(widget->objectName(), widget);
+    widgets_ = {{Control::Slider1, slider_},
+                {Control::Label1, label_},
+                {Control::PlayList, playList_},
+                {Control::Toolbar1, toolbar_}};
 }
 
 void MainWindow::buildMenus() {
-    QMenu* current = nullptr;
-    for (const ControlSpec& spec : controlInventory()) {
-        if (spec.kind == ControlKind::Menu) {
+    for (const CommandRow& row : commandTable()) {
+        if (row.kind == ControlKind::Menu) {
             // The tray menu is a menu of the window that never shows in the menu bar.
-            current = spec.name == MenuName::Tray ? new QMenu(spec.caption, this)
-                                                  : menuBar()->addMenu(spec.caption);
-            current->setObjectName(spec.name);
-            menus_.insert(spec.name, current);
-            connect(current, &QMenu::aboutToShow, this,
-                    [this, name = spec.name] { form_->menuOpening(name); });
+            QMenu* menu =
+                row.visible ? menuBar()->addMenu(row.caption) : new QMenu(row.caption, this);
+            menu->setObjectName(row.objectName);
+            menus_.insert(row.id, menu);
+            connect(menu, &QMenu::aboutToShow, this,
+                    [this, id = row.id] { form_->menuOpening(id); });
             continue;
         }
-        if (spec.kind != ControlKind::MenuEntry && spec.kind != ControlKind::Separator)
+        if (row.kind != ControlKind::MenuEntry && row.kind != ControlKind::Separator)
             continue;
-        QAction* action = spec.kind == ControlKind::Separator ? current->addSeparator()
-                                                              : current->addAction(spec.caption);
-        action->setObjectName(spec.name);
-        if (!spec.shortcut.isEmpty()) {
-            action->setShortcut(QKeySequence(spec.shortcut, QKeySequence::PortableText));
+        QMenu* menu = menus_.value(*row.menu);
+        QAction* action = row.kind == ControlKind::Separator ? menu->addSeparator()
+                                                             : menu->addAction(row.caption);
+        action->setObjectName(row.objectName);
+        if (!row.shortcut.isEmpty()) {
+            action->setShortcut(QKeySequence(row.shortcut, QKeySequence::PortableText));
             // Shortcuts also work while the play list has the focus and would take the key
             // for itself (Ctrl+A adds files rather than selecting all).
             action->setShortcutContext(Qt::WindowShortcut);
             addAction(action);
         }
-        if (spec.kind == ControlKind::MenuEntry)
-            connect(action, &QAction::triggered, this,
-                    [this, name = spec.name] { form_->trigger(name); });
-        actions_.insert(spec.name, action);
+        if (row.kind == ControlKind::MenuEntry)
+            connect(action, &QAction::triggered, this, [this, id = row.id] { form_->choose(id); });
+        actions_.insert(row.id, action);
     }
 }
 
@@ -169,16 +167,16 @@ void MainWindow::buildToolbar() {
     // Seven 32-pixel images and three separators share a narrow window: no room to spare.
     toolbar_->setContentsMargins(0, 0, 0, 0);
     toolbar_->layout()->setSpacing(0);
-    for (const ToolbarButtonSpec& button : toolbarButtons()) {
+    for (const ToolbarRow& button : toolbarTable()) {
         QAction* action =
             button.separator ? toolbar_->addSeparator() : toolbar_->addAction(button.description);
         action->setObjectName(button.key);
         if (!button.separator) {
             action->setToolTip(button.toolTip);
             connect(action, &QAction::triggered, this,
-                    [this, key = button.key] { form_->Toolbar1_ButtonClick(key); });
+                    [this, id = button.id] { form_->Toolbar1_ButtonClick(id); });
         }
-        toolbarActions_.insert(button.key, action);
+        toolbarActions_.insert(button.id, action);
     }
     toolbar_->resize(toolbar_->width(), toolbar_->sizeHint().height());
 }
@@ -189,10 +187,10 @@ void MainWindow::loadWindowSteps() {
     QHash<QString, QIcon> imageList;
     for (const QString& key : toolbarImageKeys())
         imageList.insert(key, QIcon(imagePath(key)));
-    for (const ToolbarButtonSpec& button : toolbarButtons()) {
+    for (const ToolbarRow& button : toolbarTable()) {
         auto image = imageList.constFind(button.key);
         if (image != imageList.constEnd())
-            toolbarActions_.value(button.key)->setIcon(*image);
+            toolbarActions_.value(button.id)->setIcon(*image);
     }
     adjustSize();
     toolbar_->resize(frameGeometry().width(), toolbar_->height());
@@ -209,36 +207,34 @@ void MainWindow::MakeToolbarFlat() {
     toolbar_->update();
 }
 
-void MainWindow::mirror(const QString& name, ControlField field) {
+void MainWindow::mirror(Control control, ControlField field) {
     const ControlState& controls = form_->controls();
-    if (name == QLatin1String("PlayListForm")) {
+    if (control == Control::PlayListForm) {
         if (field == ControlField::Caption)
-            setWindowTitle(controls.caption(name));
+            setWindowTitle(controls.caption(control));
         return;
     }
-    if (QAction* action = actions_.value(name)) {
+    if (QAction* action = actions_.value(control)) {
         if (field == ControlField::Caption && !action->isSeparator())
-            action->setText(controls.caption(name));
+            action->setText(controls.caption(control));
         else if (field == ControlField::Enabled)
-            action->setEnabled(controls.isEnabled(name));
-        else
-            action->setVisible(controls.isVisible(name));
+            action->setEnabled(controls.isEnabled(control));
         return;
     }
-    if (QMenu* menu = menus_.value(name)) {
+    if (QMenu* menu = menus_.value(control)) {
         if (field == ControlField::Caption)
-            menu->setTitle(controls.caption(name));
+            menu->setTitle(controls.caption(control));
         else if (field == ControlField::Enabled)
-            menu->setEnabled(controls.isEnabled(name));
+            menu->setEnabled(controls.isEnabled(control));
         return;
     }
-    QWidget* widget = widgets_.value(name);
+    QWidget* widget = widgets_.value(control);
     if (!widget)
         return; // the never-seen buttons and pictures are records only
     if (field == ControlField::Enabled)
-        widget->setEnabled(controls.isEnabled(name));
+        widget->setEnabled(controls.isEnabled(control));
     else if (field == ControlField::Caption && widget == label_)
-        label_->setText(controls.caption(name));
+        label_->setText(controls.caption(control));
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
@@ -251,11 +247,11 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
         // which still gets it afterwards.
         if (widget && widget->window() == this && widget == QApplication::focusWidget() &&
             key->text().size() == 1 && key->text().at(0).isPrint())
-            form_->Form_KeyPress(key->text().at(0).unicode());
+            form_->Form_KeyPress(key->text().at(0));
         if (watched == playList_ && isListNavigationKey(key->key()))
-            form_->run(QStringLiteral("PlayList_Click"));
+            form_->PlayList_Click();
     } else if (event->type() == QEvent::MouseButtonRelease && watched == playList_->viewport()) {
-        form_->run(QStringLiteral("PlayList_Click"));
+        form_->PlayList_Click();
     }
     return false;
 }
@@ -287,16 +283,12 @@ void MainWindow::minimizeWindow() {
     showMinimized();
 }
 
-void MainWindow::removeFromTaskList() {
-    // A hidden window has no entry in the task list on X11 or Wayland: hiding did it.
-}
-
 void MainWindow::requestClose() {
     close();
 }
 
 void MainWindow::popupTrayMenu() {
-    menus_.value(MenuName::Tray)->exec(QCursor::pos());
+    menus_.value(Control::TrayPopupMain)->exec(QCursor::pos());
 }
 
 void MainWindow::showAbout() {

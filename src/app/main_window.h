@@ -1,7 +1,9 @@
 #pragma once
 
+#include "controls/control_state.h"
 #include "dialogs/about_actions.h"
 #include "dialogs/modeless_dialogs.h"
+#include "form/command_table.h"
 #include "services/window_host.h"
 
 #include <QHash>
@@ -18,10 +20,9 @@ class QToolBar;
 namespace sonavek {
 
 class PlayListForm;
-enum class ControlField;
 
 // The main window. It shows what the form's control state, play list and slider hold, and
-// hands every user action to the form by name; it decides nothing itself.
+// hands every user action to the form as the control it came from; it decides nothing itself.
 class MainWindow : public QMainWindow, public WindowHost {
     Q_OBJECT
 public:
@@ -38,16 +39,15 @@ public:
     void showWindow() override;
     void hideWindow() override;
     void minimizeWindow() override;
-    void removeFromTaskList() override;
     void requestClose() override;
     void popupTrayMenu() override;
     void showAbout() override;
     void showDisclaimer() override;
 
-    // The widgets, by the names the program gives them (for tests and the tray menu).
-    QAction* action(const QString& name) const { return actions_.value(name); }
-    QAction* toolbarButton(const QString& key) const { return toolbarActions_.value(key); }
-    QMenu* menu(const QString& name) const { return menus_.value(name); }
+    // The widgets of the controls (for tests and the tray menu).
+    QAction* action(Control entry) const { return actions_.value(entry); }
+    QAction* toolbarButton(ToolbarButton button) const { return toolbarActions_.value(button); }
+    QMenu* menu(Control menu) const { return menus_.value(menu); }
     QListView* playListView() const { return playList_; }
     QSlider* volumeSlider() const { return slider_; }
     QLabel* volumeLabel() const { return label_; }
@@ -66,7 +66,7 @@ private:
     void buildControls();
     void buildMenus();
     void buildToolbar();
-    void mirror(const QString& name, ControlField field);
+    void mirror(Control control, ControlField field);
     void MakeToolbarFlat();
     int pixels(int twips) const;
 
@@ -76,10 +76,10 @@ private:
     QSlider* slider_ = nullptr;
     QLabel* label_ = nullptr;
     QListView* playList_ = nullptr;
-    QHash<QString, QAction*> actions_;
-    QHash<QString, QAction*> toolbarActions_;
-    QHash<QString, QMenu*> menus_;
-    QHash<QString, QWidget*> widgets_; // the seen controls that have records
+    QHash<Control, QAction*> actions_;
+    QHash<ToolbarButton, QAction*> toolbarActions_;
+    QHash<Control, QMenu*> menus_;
+    QHash<Control, QWidget*> widgets_; // the seen controls that have records
     std::unique_ptr<ModelessDialogs> dialogs_;
 };
 

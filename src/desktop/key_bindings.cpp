@@ -1,35 +1,68 @@
 #include "desktop/key_bindings.h"
 
-#include "services/hot_key_source.h"
-
 #include <QStringList>
 #include <utility>
 
 namespace sonavek {
 
-QString hotKeyAction(int virtualKey) {
-    static const std::pair<int, const char*> actions[] = {
-        {VirtualKey::S, "Command7_Click"},          {VirtualKey::P, "PauseMenu2_Click"},
-        {VirtualKey::M, "Command5_Click"},          {VirtualKey::X, "close"},
-        {VirtualKey::KeypadPlus, "nextmenu_Click"}, {VirtualKey::KeypadMinus, "prevmenu_Click"},
-        {VirtualKey::R, "RestoreTray_Click"},
-    };
-    for (const auto& [key, handler] : actions)
-        if (key == virtualKey)
-            return QLatin1String(handler);
-    return {};
+Control hotKeyTarget(HotKey key) {
+    switch (key) {
+    case HotKey::S:
+        return Control::Command7; // stop
+    case HotKey::P:
+        return Control::PauseMenu2;
+    case HotKey::M:
+        return Control::Command5; // mute / un-mute
+    case HotKey::X:
+        return Control::ExitMenu2;
+    case HotKey::KeypadPlus:
+        return Control::NextMenu;
+    case HotKey::KeypadMinus:
+        return Control::PrevMenu;
+    case HotKey::R:
+        return Control::RestoreTray;
+    }
+    Q_UNREACHABLE();
 }
 
-QString keyPreviewAction(int character) {
+std::optional<Control> keyPreviewTarget(QChar character) {
     // Small k and m, not "+" and "-": the letters are the keys.
-    static const std::pair<int, const char*> actions[] = {
-        {'P', "PauseMenu2_Click"}, {'k', "Command1_Click"},       {'m', "Command4_Click"},
-        {'M', "MailMeMenu_Click"}, {'D', "DisclaimerMenu_Click"}, {'A', "AboutMenu_Click"},
+    static const std::pair<char16_t, Control> actions[] = {
+        {u'P', Control::PauseMenu2}, {u'k', Control::Command1},       {u'm', Control::Command4},
+        {u'M', Control::MailMeMenu}, {u'D', Control::DisclaimerMenu}, {u'A', Control::AboutMenu},
     };
-    for (const auto& [code, handler] : actions)
-        if (code == character)
-            return QLatin1String(handler);
-    return {};
+    for (const auto& [code, target] : actions)
+        if (code == character.unicode())
+            return target;
+    return std::nullopt;
+}
+
+QString hotKeyText(HotKey key) {
+    QString name;
+    switch (key) {
+    case HotKey::KeypadPlus:
+        name = QStringLiteral("Num +");
+        break;
+    case HotKey::KeypadMinus:
+        name = QStringLiteral("Num -");
+        break;
+    case HotKey::M:
+        name = QStringLiteral("M");
+        break;
+    case HotKey::P:
+        name = QStringLiteral("P");
+        break;
+    case HotKey::R:
+        name = QStringLiteral("R");
+        break;
+    case HotKey::S:
+        name = QStringLiteral("S");
+        break;
+    case HotKey::X:
+        name = QStringLiteral("X");
+        break;
+    }
+    return QStringLiteral("Ctrl+Alt+") + name;
 }
 
 QString hotKeyHelpText() {

@@ -1,15 +1,23 @@
 #pragma once
 
+#include "controls/control.h"
+#include "services/hot_key_source.h"
+
+#include <QChar>
 #include <QString>
+#include <optional>
 
 namespace sonavek {
 
-// The entry point a desktop-wide Ctrl+Alt key runs, by its virtual-key code: the name of the
-// handler that runs it, or the empty text for a key with no action.
-QString hotKeyAction(int virtualKey);
+// The control whose handler a desktop-wide Ctrl+Alt key runs.
+Control hotKeyTarget(HotKey key);
 
-// The handler a character typed in the main window runs (case-sensitive), or the empty text.
-QString keyPreviewAction(int character);
+// The control whose handler a character typed in the main window runs (case-sensitive);
+// nothing for the other characters.
+std::optional<Control> keyPreviewTarget(QChar character);
+
+// A hot key as the user reads it, e.g. "Ctrl+Alt+P", "Ctrl+Alt+Num +".
+QString hotKeyText(HotKey key);
 
 // The text of the hot-key help box.
 QString hotKeyHelpText();

@@ -45,18 +45,44 @@ QString webLinkAddress() {
 ShellLinks::ShellLinks(ShellLauncher& launcher, MessageBox& messages)
     : launcher_(launcher), messages_(messages) {}
 
+int shellExecuteCode(LaunchOutcome outcome) {
+    switch (outcome) {
+    case LaunchOutcome::Started:
+        return 33;
+    case LaunchOutcome::FileNotFound:
+        return 2;
+    case LaunchOutcome::PathNotFound:
+        return 3;
+    case LaunchOutcome::NoHandler:
+        return 31;
+    case LaunchOutcome::BadAddress:
+        return 11;
+    case LaunchOutcome::HandlerFailed:
+        return 29;
+    }
+    Q_UNREACHABLE();
+}
+
 void ShellLinks::OpenShellLink(LinkVariant variant, const QString& address) {
     // The desktop is handed a strict URL (the subject's spaces percent-encoded).
-    const int result = launcher_.open(QUrl(address).toString(QUrl::FullyEncoded));
-    if (result == ShellResult::NoAssociation) {
-        messages_.show(noAssociationText(variant), MessageStyle::IconWarning);
-    } else if (result == ShellResult::FileNotFound || result == ShellResult::PathNotFound) {
-        messages_.show(notFoundText(variant, address), MessageStyle::IconWarning);
-    } else if (result <= 32) {
+    const LaunchOutcome outcome = launcher_.open(QUrl(address).toString(QUrl::FullyEncoded));
+    switch (outcome) {
+    case LaunchOutcome::Started:
+        return;
+    case LaunchOutcome::NoHandler:
+        messages_.show(noAssociationText(variant), MessageStyle::warning());
+        return;
+    case LaunchOutcome::FileNotFound:
+    case LaunchOutcome::PathNotFound:
+        messages_.show(notFoundText(variant, address), MessageStyle::warning());
+        return;
+    case LaunchOutcome::BadAddress:
+    case LaunchOutcome::HandlerFailed:
         messages_.show(QStringLiteral("An error occurred attempting to open '") + address +
-                           QStringLiteral("' (ShellExecute code ") + QString::number(result) +
-                           QStringLiteral(")."),
-                       MessageStyle::IconError);
+                           QStringLiteral("' (ShellExecute code ") +
+                           QString::number(shellExecuteCode(outcome)) + QStringLiteral(")."),
+                       MessageStyle::error());
+        return;
     }
 }
 

@@ -8,7 +8,7 @@ namespace sonavek {
 void StartSysInfo(SystemInfoLauncher& launcher, MessageBox& messages) {
     if (!launcher.start())
         messages.show(QStringLiteral("System Information Is Unavailable At This Time"),
-                      MessageStyle::Ok);
+                      MessageStyle{});
 }
 
 } // namespace sonavek

@@ -1,10 +1,10 @@
 #include "desktop/tray_controller.h"
 
 #include "controls/control_state.h"
+#include "playlist/play_list_model.h"
 #include "services/message_box.h"
 #include "services/tray_icon.h"
 #include "services/window_host.h"
-#include "playlist/play_list_model.h"
 
 namespace sonavek {
 
@@ -20,12 +20,11 @@ void TrayController::HideToTray() {
             noTrayReported_ = true;
             messages_.show(QStringLiteral("This desktop has no notification area for the tray "
                                           "icon, so Sonavek was minimized instead of hidden."),
-                           MessageStyle::IconInformation);
+                           MessageStyle::information());
         }
         return;
     }
-    window_.hideWindow();
-    window_.removeFromTaskList();
+    window_.hideWindow(); // a hidden window has no task-list entry either
     tray_.add();
 }
 
@@ -42,29 +41,27 @@ void TrayController::RestoreTray_Click() {
     window_.showWindow();
 }
 
-void TrayController::PicHook_MouseMove(int code) {
-    if (code == TrayMouse::RightButtonDown) {
+void TrayController::PicHook_MouseMove(TrayActivation activation) {
+    if (activation == TrayActivation::Context) {
         window_.popupTrayMenu();
-    } else if (code == TrayMouse::LeftButtonDoubleClick) {
+    } else if (activation == TrayActivation::DoubleClick) {
         window_.showWindow();
         RemoveTrayIcon();
     }
 }
 
 void TrayController::TrayPopupMain_Click() {
+    using C = Control;
     const int count = playList_.count();
     if (count == 0) {
-        for (const char* name : {"PlayTray", "SaveTray", "PlayCurrentTray", "NextMenu", "PrevMenu",
-                                 "NextTray", "PrevTray"})
-            controls_.setEnabled(QLatin1String(name), false);
+        controls_.setEnabled({C::PlayTray, C::SaveTray, C::PlayCurrentTray, C::NextMenu,
+                              C::PrevMenu, C::NextTray, C::PrevTray},
+                             false);
         return;
     }
-    controls_.setEnabled(QStringLiteral("PlayTray"), true);
-    controls_.setEnabled(QStringLiteral("SaveTray"), true);
-    const bool canSeek = count >= 2;
-    for (const char* name : {"NextMenu", "PrevMenu", "NextTray", "PrevTray"})
-        controls_.setEnabled(QLatin1String(name), canSeek);
-    controls_.setEnabled(QStringLiteral("PlayCurrentTray"), playList_.selectedRows().size() == 1);
+    controls_.setEnabled({C::PlayTray, C::SaveTray}, true);
+    controls_.setEnabled({C::NextMenu, C::PrevMenu, C::NextTray, C::PrevTray}, count >= 2);
+    controls_.setEnabled(C::PlayCurrentTray, playList_.selectedRows().size() == 1);
 }
 
 } // namespace sonavek

@@ -1,11 +1,12 @@
 #pragma once
 
+#include "services/tray_icon.h"
+
 namespace sonavek {
 
 class ControlState;
 class MessageBox;
 class PlayListModel;
-class TrayIcon;
 class WindowHost;
 
 // Hiding the main window into the tray icon and back, and the tray menu's enabled states.
@@ -20,8 +21,8 @@ public:
     void RemoveTrayIcon();
     void MinTrayMenu_Click();
     void RestoreTray_Click();
-    // What happened on the icon, as a mouse message code (see TrayMouse).
-    void PicHook_MouseMove(int code);
+    // What the user did on the icon.
+    void PicHook_MouseMove(TrayActivation activation);
     // Runs as the tray menu opens, before its entries show.
     void TrayPopupMain_Click();
 

@@ -7,9 +7,10 @@ namespace sonavek {
 // What the About dialog's links and buttons do. They come from the main window, so the
 // dialog itself holds no logic; an empty action does nothing.
 struct AboutActions {
-    std::function<void()> openWeb;
-    std::function<void()> openMail;
-    std::function<void()> startSystemInfo;
+    std::function<void()> webLinkClicked;
+    std::function<void()> mailLinkClicked;
+    std::function<void()> logoClicked;
+    std::function<void()> systemInfoClicked;
 };
 
 } // namespace sonavek

@@ -119,15 +119,15 @@ void AboutDialog::addButtons() {
 }
 
 void AboutDialog::Label8_Click() {
-    run(actions_.openWeb);
+    run(actions_.webLinkClicked);
 }
 
 void AboutDialog::Label10_Click() {
-    run(actions_.openMail);
+    run(actions_.mailLinkClicked);
 }
 
 void AboutDialog::Image3_Click() {
-    run(actions_.openMail);
+    run(actions_.logoClicked);
 }
 
 void AboutDialog::Command1_Click() {
@@ -135,7 +135,7 @@ void AboutDialog::Command1_Click() {
 }
 
 void AboutDialog::Command2_Click() {
-    run(actions_.startSystemInfo);
+    run(actions_.systemInfoClicked);
 }
 
 } // namespace sonavek

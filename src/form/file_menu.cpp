@@ -6,30 +6,26 @@
 namespace sonavek {
 
 void filemenu2_Click(ControlState& controls, const PlayListModel& playList) {
-    auto set = [&](const char* name, bool enabled) {
-        controls.setEnabled(QLatin1String(name), enabled);
-    };
+    using C = Control;
     const int n = playList.count();
     if (n == 0) {
-        for (const char* name :
-             {"NextMenu", "PrevMenu", "NextTray", "PrevTray", "playmenu2", "SavePlayListMenu",
-              "RemoveMenu", "MoveUpMenu", "MoveDownMenu", "playfromcurrentmenu"})
-            set(name, false);
+        controls.setEnabled({C::NextMenu, C::PrevMenu, C::NextTray, C::PrevTray, C::playmenu2,
+                             C::SavePlayListMenu, C::RemoveMenu, C::MoveUpMenu, C::MoveDownMenu,
+                             C::playfromcurrentmenu},
+                            false);
         return;
     }
-    set("playmenu2", true);
-    set("SavePlayListMenu", true);
-    for (const char* name : {"NextMenu", "PrevMenu", "NextTray", "PrevTray"})
-        set(name, n != 1);
+    controls.setEnabled({C::playmenu2, C::SavePlayListMenu}, true);
+    controls.setEnabled({C::NextMenu, C::PrevMenu, C::NextTray, C::PrevTray}, n != 1);
 
     // Read from the selection's ranges, not entry by entry: a long list stays quick to open.
     const QList<int> selected = playList.selectedRows();
     const auto s = selected.size();
     const int k = s > 0 ? selected.last() : -1;
-    set("RemoveMenu", s > 0);
-    set("playfromcurrentmenu", s == 1);
-    set("MoveUpMenu", s == 1 && k > 0);
-    set("MoveDownMenu", s == 1 && k < n - 1);
+    controls.setEnabled(C::RemoveMenu, s > 0);
+    controls.setEnabled(C::playfromcurrentmenu, s == 1);
+    controls.setEnabled(C::MoveUpMenu, s == 1 && k > 0);
+    controls.setEnabled(C::MoveDownMenu, s == 1 && k < n - 1);
 }
 
 } // namespace sonavek

@@ -3,21 +3,21 @@
 #include "controls/control_state.h"
 #include "desktop/shell_links.h"
 #include "desktop/tray_controller.h"
-#include "services/file_dialog.h"
+#include "form/command_table.h"
 #include "playback/sequencer.h"
 #include "playlist/play_list_editor.h"
 #include "playlist/play_list_model.h"
 #include "playlist/play_list_storage.h"
+#include "services/file_dialog.h"
+#include "services/hot_key_source.h"
 #include "volume/slider_model.h"
 #include "volume/volume_controller.h"
 
-#include <QHash>
 #include <QObject>
 #include <functional>
 
 namespace sonavek {
 
-class HotKeySource;
 class Mixer;
 class MessageBox;
 class Player;
@@ -40,13 +40,15 @@ struct FormServices {
 };
 
 // The main window's state and every one of its handlers, apart from any widget: the window
-// mirrors controls(), playList() and slider(), and forwards each user action here by name.
+// mirrors controls(), playList() and slider(), and hands each user action here as the
+// control it came from.
 class PlayListForm : public QObject {
     Q_OBJECT
 public:
     explicit PlayListForm(const FormServices& services, QObject* parent = nullptr);
 
     ControlState& controls() { return controls_; }
+    const ControlState& controls() const { return controls_; }
     PlayListModel& playList() { return playList_; }
     SliderModel& slider() { return slider_; }
     CommonDialogSettings& commonDialog() { return commonDialog_; }
@@ -59,24 +61,81 @@ public:
     void Form_Load(const std::function<void()>& windowSteps = {});
 
     // A button, menu entry or tray entry was chosen. Runs its handler unless the entry is
-    // disabled; a separator runs nothing. Returns whether a handler ran.
-    bool trigger(const QString& entryName);
+    // disabled or runs nothing (a separator, a menu). Returns whether a handler ran.
+    bool choose(Control control);
+    // Runs a control's handler whatever its enabled flag: the toolbar and the keys reach
+    // their operations this way. Returns whether the control has a handler.
+    bool run(Control control);
     // A menu is about to open: the File menu and the tray menu update their entries.
-    void menuOpening(const QString& menuName);
-    void Toolbar1_ButtonClick(const QString& key);
-    // Runs a handler by its name (e.g. "Command2_Click"); false when there is none.
-    bool run(const QString& handlerName);
+    void menuOpening(Control menu);
+    void Toolbar1_ButtonClick(ToolbarButton button);
 
     // The window is about to close. Sets cancel to keep it open.
     void Form_Unload(bool& cancel);
     // A character typed in the window, before the focused control gets it.
-    void Form_KeyPress(int keyAscii);
+    void Form_KeyPress(QChar key);
     // A desktop-wide Ctrl+Alt key was released.
-    void WinHook1_KeyUpHook(int keyCode);
+    void WinHook1_KeyUpHook(HotKey key);
+    // A click in the list, or the selection moved with the keys.
+    void PlayList_Click();
+
+    // The buttons below the client area.
+    void Command1_Click(); // Add
+    void Command2_Click(); // Play, or Stop while playing
+    void Command3_Click(); // Pause / Resume
+    void Command4_Click(); // Remove
+    void Command5_Click(); // Mute / Un-Mute
+    void Command6_Click(); // Exit
+    void Command7_Click(); // Stop
+
+    // The File menu.
+    void filemenu2_Click();
+    void NewMenu_Click();
+    void LoadPlayListMenu_Click();
+    void SavePlayListMenu_Click();
+    void AddMenu_Click();
+    void RemoveMenu_Click();
+    void MoveUpMenu_Click();
+    void MoveDownMenu_Click();
+    void playmenu2_Click();
+    void playfromcurrentmenu_Click();
+    void PauseMenu2_Click();
+    void MuteMenu_Click();
+    void prevmenu_Click();
+    void nextmenu_Click();
+    void MinTrayMenu_Click();
+    void ExitMenu2_Click();
+
+    // The Help menu.
     void HotKeyMenu_Click();
+    void MailMeMenu_Click();
+    void VisitMeMenu_Click();
+    void DisclaimerMenu_Click();
+    void AboutMenu_Click();
+
+    // The tray menu.
+    void TrayPopupMain_Click();
+    void ExitTray_Click();
+    void AboutTray_Click();
+    void NextTray_Click();
+    void PrevTray_Click();
+    void MutePopMenu_Click();
+    void PauseTray_Click();
+    void PlayCurrentTray_Click();
+    void PlayTray_Click();
+    void AddTray_Click();
+    void SaveTray_Click();
+    void LoadTray_Click();
+    void RestoreTray_Click();
+
+    // The About dialog's links and its System Info button.
+    void Label8_Click();
+    void Label10_Click();
+    void Image3_Click();
+    void StartSysInfo();
 
 private:
-    void buildHandlers();
+    void closeRequest();
     void startHotKeys();
 
     FormServices services_;
@@ -90,7 +149,6 @@ private:
     Sequencer sequencer_;
     VolumeController volume_;
     ShellLinks links_;
-    QHash<QString, std::function<void()>> handlers_;
 };
 
 } // namespace sonavek

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "playback/play_state.h"
+#include "playback/playback_presenter.h"
+
 #include <QObject>
 #include <QString>
 #include <functional>
@@ -13,8 +16,7 @@ class PlayListModel;
 
 // Plays the list one file after another through the player, and keeps the play-related
 // captions and enabled flags in step. It has no timer and no thread: user commands and the
-// player's threadEnded() drive every step. Two states live only in captions: Command2's
-// ("&Play" means stopped) and PauseMenu2's ("Pa&use" means not paused).
+// player's threadEnded() drive every step.
 class Sequencer : public QObject {
     Q_OBJECT
 public:
@@ -31,25 +33,34 @@ public:
     void prevmenu_Click();            // Seek Previous
     void playfromcurrentmenu_Click(); // Play from the focus entry
     void Mp3Play1_ThreadEnded();
-    // Moves to the next entry and starts it if it is an MP3 or MP2 file.
+    // Moves on to the next entry and starts it if it is an MP3 or MP2 file.
     void MP3PlayList();
 
+    // The entry the last advance moved to; -1 when stopped.
     qint32 CurrentTrack() const { return currentTrack_; }
+    // The next end of a playback completes a stop rather than moving on.
     bool StopRequested() const { return stopRequested_; }
+    PlayState playState() const { return playState_; }
+    bool isPaused() const { return paused_; }
 
 private:
     void play();
     void stop();
-    void setEnabled(std::initializer_list<const char*> names, bool enabled);
-    void setCaption(const char* name, const QString& caption);
-    void applyStopCompleted();
+    // Stops what plays and goes to target: the advance now, and the one the stop's end of
+    // playback runs afterwards, each move on by one.
+    void seekTo(qint32 target);
     void warnOutputUnavailable(const QString& reason);
 
-    ControlState& controls_;
+    PlaybackPresenter presenter_;
     const PlayListModel& playList_;
     Player& player_;
     MessageBox& messages_;
     std::function<void()> hideToTray_;
+
+    PlayState playState_ = PlayState::Stopped;
+    // The pause toggle's side: true after a pause, until the next resume. Stop and Play leave
+    // it as it is.
+    bool paused_ = false;
     qint32 currentTrack_ = -1;
     bool stopRequested_ = false;
     // One warning per Play when no audio output can be opened, not one per file.

@@ -1,20 +1,19 @@
 #include "playlist/add_result.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 namespace sonavek {
 
-QStringList pathsFromDialogResult(const QString& result, QChar separator) {
-    const QStringList pieces = result.split(QChar(u'\0'));
-    QString directory = pieces.first();
-    // A root directory already ends in its separator: no doubled separator.
-    if (!directory.endsWith(separator))
-        directory += separator;
-
-    QStringList paths;
-    for (qsizetype i = 1; i < pieces.size(); ++i)
-        paths << directory + pieces[i];
-    if (paths.isEmpty())
-        paths << result;
-    return paths;
+qsizetype addDialogResultLength(const QStringList& paths) {
+    if (paths.size() <= 1)
+        return paths.isEmpty() ? 0 : paths.first().size();
+    // The names are written relative to the first file's directory.
+    const QDir directory = QFileInfo(paths.first()).dir();
+    qsizetype length = QDir::toNativeSeparators(directory.path()).size();
+    for (const QString& path : paths)
+        length += 1 + directory.relativeFilePath(path).size();
+    return length;
 }
 
 } // namespace sonavek

@@ -5,9 +5,9 @@
 
 namespace sonavek {
 
-// Turns the file dialog's result into the paths to append. A single choice is one full path
-// and comes back unchanged; a multiple choice is the directory followed by each name, all
-// separated by NULs, and gives the directory joined to each name with one separator.
-QStringList pathsFromDialogResult(const QString& result, QChar separator);
+// How long the Add dialog's result is as the classic multiple-selection form writes it: one
+// full path when one file is chosen, else the directory followed by each name, separated by
+// single NULs. The dialog takes no result longer than its limit, whatever form it uses.
+qsizetype addDialogResultLength(const QStringList& paths);
 
 } // namespace sonavek

@@ -1,22 +1,17 @@
 #include "playlist/play_list_editor.h"
 
 #include "controls/control_state.h"
-#include "services/file_dialog.h"
-#include "services/message_box.h"
 #include "playlist/add_result.h"
 #include "playlist/play_list_model.h"
+#include "services/file_dialog.h"
+#include "services/message_box.h"
 
 namespace sonavek {
 
 namespace {
 
-constexpr unsigned AddDialogFlags = FileDialogFlag::HideReadOnly | FileDialogFlag::NoChangeDir |
-                                    FileDialogFlag::AllowMultiSelect |
-                                    FileDialogFlag::PathMustExist | FileDialogFlag::FileMustExist |
-                                    FileDialogFlag::Explorer | FileDialogFlag::LongNames;
-static_assert(AddDialogFlags == 0x281A0C);
-
-constexpr int AddResultLimit = 32767;
+// The longest result the Add dialog takes, in characters.
+constexpr qsizetype AddResultLimit = 32767;
 
 } // namespace
 
@@ -27,67 +22,63 @@ void reportEntriesNotAdded(MessageBox& messages, int notAdded) {
                                  "more could not be added.")
                       .arg(PlayListModel::MaxEntries)
                       .arg(notAdded),
-                  MessageStyle::IconWarning);
+                  MessageStyle::warning());
 }
 
 PlayListEditor::PlayListEditor(ControlState& controls, PlayListModel& playList,
                                CommonDialogSettings& dialog, FileDialog& fileDialog,
-                               MessageBox& messages, QChar separator)
+                               MessageBox& messages)
     : controls_(controls), playList_(playList), dialog_(dialog), fileDialog_(fileDialog),
-      messages_(messages), separator_(separator) {}
+      messages_(messages) {}
 
 void PlayListEditor::Command1_Click() {
     for (;;) {
-        // The file name is left as the last use of the dialog left it.
-        dialog_.cancelError = true;
+        // The file names are left as the last use of the dialog left them.
         dialog_.title = QStringLiteral("Select the Files to Add...");
         dialog_.filter = QStringLiteral("MP3 Files|*.mp3; *.mp2");
         dialog_.filterIndex = 1;
-        dialog_.flags = AddDialogFlags;
-        dialog_.maxFileSize = AddResultLimit;
+        dialog_.multiSelect = true;
+        dialog_.mustExist = true;
 
         const FileDialogResult result = fileDialog_.showOpen(dialog_);
         switch (result.outcome) {
         case FileDialogOutcome::Cancelled:
             return;
-        case FileDialogOutcome::ResultTooLong:
-            messages_.show(QStringLiteral("Too many files were selected."),
-                           MessageStyle::IconWarning);
-            continue; // all settings again, and the dialog reopens
         case FileDialogOutcome::Failed:
             messages_.show(QStringLiteral("There was an error with Common Dialogs (%1).")
                                .arg(result.errorDescription),
-                           MessageStyle::IconWarning);
+                           MessageStyle::warning());
             return;
         case FileDialogOutcome::Chosen:
             break;
         }
+        if (addDialogResultLength(result.paths) > AddResultLimit) {
+            messages_.show(QStringLiteral("Too many files were selected."),
+                           MessageStyle::warning());
+            continue; // all settings again, and the dialog reopens
+        }
 
-        const QStringList paths = pathsFromDialogResult(dialog_.fileName, separator_);
-        const int appended = playList_.append(paths);
-        reportEntriesNotAdded(messages_, static_cast<int>(paths.size()) - appended);
-        controls_.setEnabled(QStringLiteral("Command2"), true);
-        controls_.setEnabled(QStringLiteral("playmenu2"), true);
+        dialog_.fileNames = result.paths;
+        const int appended = playList_.append(result.paths);
+        reportEntriesNotAdded(messages_, static_cast<int>(result.paths.size()) - appended);
+        controls_.setEnabled({Control::Command2, Control::playmenu2}, true);
         return;
     }
 }
 
 void PlayListEditor::Command4_Click() {
     if (playList_.count() == 0) {
-        messages_.show(QStringLiteral("There are no files currently loaded."), MessageStyle::Ok);
+        messages_.show(QStringLiteral("There are no files currently loaded."));
         return;
     }
     if (playList_.removeSelected() == 0) {
         messages_.show(QStringLiteral("No file is currently selected.  Please select the file "
-                                      "you wish to remove."),
-                       MessageStyle::Ok);
+                                      "you wish to remove."));
         return;
     }
-    if (playList_.count() == 0) {
-        controls_.setEnabled(QStringLiteral("Command2"), false);
-        controls_.setEnabled(QStringLiteral("playmenu2"), false);
-    }
-    controls_.setEnabled(QStringLiteral("Command4"), false);
+    if (playList_.count() == 0)
+        controls_.setEnabled({Control::Command2, Control::playmenu2}, false);
+    controls_.setEnabled(Control::Command4, false);
 }
 
 void PlayListEditor::moveFocusEntry(int from, int to) {
@@ -104,8 +95,7 @@ void PlayListEditor::moveFocusEntry(int from, int to) {
 void PlayListEditor::MoveUpMenu_Click() {
     const int focus = playList_.listIndex();
     if (focus == 0) {
-        messages_.show(QStringLiteral("The selected file is already the first in the list."),
-                       MessageStyle::Ok);
+        messages_.show(QStringLiteral("The selected file is already the first in the list."));
         return;
     }
     // No focus entry: nothing to move.
@@ -117,8 +107,7 @@ void PlayListEditor::MoveDownMenu_Click() {
     const int focus = playList_.listIndex();
     const int count = playList_.count();
     if (focus == count - 1) {
-        messages_.show(QStringLiteral("The selected file is already the last in your list."),
-                       MessageStyle::Ok);
+        messages_.show(QStringLiteral("The selected file is already the last in your list."));
         return;
     }
     if (focus >= 0)
@@ -127,11 +116,11 @@ void PlayListEditor::MoveDownMenu_Click() {
 
 void PlayListEditor::NewMenu_Click() {
     playList_.clear();
-    dialog_.fileName.clear();
+    dialog_.fileNames.clear();
 }
 
 void PlayListEditor::PlayList_Click() {
-    controls_.setEnabled(QStringLiteral("Command4"), true);
+    controls_.setEnabled(Control::Command4, true);
 }
 
 } // namespace sonavek

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QChar>
 #include <QStringList>
 
 namespace sonavek {
@@ -19,7 +18,7 @@ void reportEntriesNotAdded(MessageBox& messages, int notAdded);
 class PlayListEditor {
 public:
     PlayListEditor(ControlState& controls, PlayListModel& playList, CommonDialogSettings& dialog,
-                   FileDialog& fileDialog, MessageBox& messages, QChar separator = QChar(u'/'));
+                   FileDialog& fileDialog, MessageBox& messages);
 
     void Command1_Click(); // Add
     void Command4_Click(); // Remove
@@ -36,7 +35,6 @@ private:
     CommonDialogSettings& dialog_;
     FileDialog& fileDialog_;
     MessageBox& messages_;
-    QChar separator_;
 };
 
 } // namespace sonavek

@@ -1,11 +1,11 @@
 #include "playlist/play_list_storage.h"
 
 #include "controls/control_state.h"
-#include "services/file_dialog.h"
-#include "services/message_box.h"
 #include "playlist/play_list_editor.h"
 #include "playlist/play_list_file.h"
 #include "playlist/play_list_model.h"
+#include "services/file_dialog.h"
+#include "services/message_box.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,19 +24,21 @@ bool PlayListStorage::PlayListChanged() const {
 }
 
 void PlayListStorage::setFileDialog(const QString& title) {
-    // Filter index, size limit and cancel reporting keep what Add left.
-    dialog_.fileName.clear();
+    // The filter index keeps what Add left.
+    dialog_.fileNames.clear();
     dialog_.title = title;
     dialog_.filter = QStringLiteral("Brumo Sonavek PlayList|*.ply");
-    dialog_.flags = FileDialogFlag::HideReadOnly;
+    dialog_.multiSelect = false;
+    dialog_.mustExist = false;
 }
 
 SaveOutcome PlayListStorage::SavePlayListMenu_Click() {
     setFileDialog(QStringLiteral("Save Current PlayList..."));
-    fileDialog_.showSave(dialog_);
-    const QString path = dialog_.fileName;
-    if (path.isEmpty())
+    const FileDialogResult chosen = fileDialog_.showSave(dialog_);
+    if (chosen.outcome != FileDialogOutcome::Chosen || chosen.paths.isEmpty())
         return SaveOutcome::Cancelled;
+    const QString path = chosen.paths.first();
+    dialog_.fileNames = {path};
 
     // Written beside the target and renamed over it at the end, so a failure part-way never
     // leaves an existing play list emptied or half written.
@@ -48,7 +50,7 @@ SaveOutcome PlayListStorage::SavePlayListMenu_Click() {
         file.cancelWriting();
         messages_.show(QStringLiteral("The play list could not be saved to \"%1\": %2")
                            .arg(QDir::toNativeSeparators(path), reason),
-                       MessageStyle::IconWarning);
+                       MessageStyle::warning());
         return SaveOutcome::Failed;
     }
     return SaveOutcome::Saved;
@@ -59,17 +61,18 @@ void PlayListStorage::LoadPlayListMenu_Click() {
         const MessageAnswer answer = messages_.show(
             QStringLiteral("Do you wish to save your current playlist configuration before "
                            "continuing?"),
-            MessageStyle::SetForeground | MessageStyle::IconQuestion | MessageStyle::YesNo);
+            {MessageButtons::YesNo, MessageIcon::Question, true});
         // Whatever the save's outcome, the load goes on.
         if (answer == MessageAnswer::Yes)
             SavePlayListMenu_Click();
     }
 
     setFileDialog(QStringLiteral("Load a PlayList File..."));
-    fileDialog_.showOpen(dialog_);
-    const QString path = dialog_.fileName;
-    if (path.isEmpty())
+    const FileDialogResult chosen = fileDialog_.showOpen(dialog_);
+    if (chosen.outcome != FileDialogOutcome::Chosen || chosen.paths.isEmpty())
         return;
+    const QString path = chosen.paths.first();
+    dialog_.fileNames = {path};
 
     QFile file(path);
     QStringList entries;
@@ -77,14 +80,13 @@ void PlayListStorage::LoadPlayListMenu_Click() {
         // Nothing from a file that cannot be read, and the list stays as it was.
         messages_.show(QStringLiteral("The play list \"%1\" could not be read: %2")
                            .arg(QDir::toNativeSeparators(path), file.errorString()),
-                       MessageStyle::IconWarning);
+                       MessageStyle::warning());
         return;
     }
     const int appended = playList_.append(entries);
     reportEntriesNotAdded(messages_, static_cast<int>(entries.size()) - appended);
 
-    controls_.setEnabled(QStringLiteral("Command2"), true);
-    controls_.setEnabled(QStringLiteral("playmenu2"), true);
+    controls_.setEnabled({Control::Command2, Control::playmenu2}, true);
     loadedCount_ = playList_.count();
 }
 

@@ -1,20 +1,15 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
-#include <QStringList>
 
 namespace sonavek {
 
-// Virtual-key codes of the keys the program watches desktop-wide with Ctrl+Alt.
-namespace VirtualKey {
-inline constexpr int M = 0x4D;
-inline constexpr int P = 0x50;
-inline constexpr int R = 0x52;
-inline constexpr int S = 0x53;
-inline constexpr int X = 0x58;
-inline constexpr int KeypadPlus = 0x6B;
-inline constexpr int KeypadMinus = 0x6D;
-} // namespace VirtualKey
+// The keys the program watches desktop-wide, each pressed together with Ctrl and Alt.
+enum class HotKey { M, P, R, S, X, KeypadPlus, KeypadMinus };
+
+inline constexpr HotKey AllHotKeys[] = {
+    HotKey::M, HotKey::P, HotKey::R, HotKey::S, HotKey::X, HotKey::KeypadPlus, HotKey::KeypadMinus};
 
 // Watches the seven keys above, pressed with Ctrl and Alt, across the whole desktop.
 // Contract: keyReleased() is emitted on the UI thread once per press, at the release of the
@@ -27,12 +22,12 @@ public:
 
     // Whether desktop-wide keys can be watched in this session at all.
     virtual bool isSupported() const = 0;
-    // Starts watching. Returns the combinations that could not be taken (another program
-    // holds them), as text for the user, e.g. "Ctrl+Alt+P"; the others work.
-    virtual QStringList start() = 0;
+    // Starts watching. Returns the keys that could not be taken (another program holds
+    // them); the others work.
+    virtual QList<HotKey> start() = 0;
 
 signals:
-    void keyReleased(int virtualKey);
+    void keyReleased(sonavek::HotKey key);
 };
 
 } // namespace sonavek

@@ -4,23 +4,25 @@
 
 namespace sonavek {
 
-// Message box styles, as bit flags. The values are the classic message-box flag values,
-// so a style reads the same wherever it is written down.
-namespace MessageStyle {
-inline constexpr unsigned Ok = 0x0;
-inline constexpr unsigned YesNoCancel = 0x3;
-inline constexpr unsigned YesNo = 0x4;
-inline constexpr unsigned IconError = 0x10;
-inline constexpr unsigned IconQuestion = 0x20;
-inline constexpr unsigned IconWarning = 0x30;
-inline constexpr unsigned IconInformation = 0x40;
-inline constexpr unsigned SetForeground = 0x10000;
+enum class MessageButtons { Ok, YesNo, YesNoCancel };
+enum class MessageIcon { None, Error, Question, Warning, Information };
 
-inline constexpr unsigned ButtonsMask = 0xF;
-inline constexpr unsigned IconMask = 0xF0;
-} // namespace MessageStyle
+// How a message box looks: its buttons, its icon, and whether it is brought to the
+// foreground over other programs' windows.
+struct MessageStyle {
+    MessageButtons buttons = MessageButtons::Ok;
+    MessageIcon icon = MessageIcon::None;
+    bool foreground = false;
 
-enum class MessageAnswer { Ok = 1, Cancel = 2, Yes = 6, No = 7 };
+    static constexpr MessageStyle warning() { return {MessageButtons::Ok, MessageIcon::Warning}; }
+    static constexpr MessageStyle error() { return {MessageButtons::Ok, MessageIcon::Error}; }
+    static constexpr MessageStyle information() {
+        return {MessageButtons::Ok, MessageIcon::Information};
+    }
+    friend bool operator==(const MessageStyle&, const MessageStyle&) = default;
+};
+
+enum class MessageAnswer { Ok, Cancel, Yes, No };
 
 // A modal message box owned by the application.
 // Contract: show() blocks the caller but runs a nested event loop, so queued events (the
@@ -30,7 +32,8 @@ enum class MessageAnswer { Ok = 1, Cancel = 2, Yes = 6, No = 7 };
 class MessageBox {
 public:
     virtual ~MessageBox() = default;
-    virtual MessageAnswer show(const QString& text, unsigned style, const QString& title = {}) = 0;
+    virtual MessageAnswer show(const QString& text, MessageStyle style = {},
+                               const QString& title = {}) = 0;
 };
 
 } // namespace sonavek

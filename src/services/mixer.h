@@ -6,11 +6,10 @@
 namespace sonavek {
 
 // The description of the speaker volume control, as far as the volume logic uses it.
-// All zero until a lookup succeeds.
+// All zero until a lookup succeeds. Levels run from 0 (silence) to maximum.
 struct MixerControl {
     quint32 controlId = 0;
-    qint32 minimum = 0; // read but unused: the level scale is taken to start at 0
-    qint32 maximum = 0; // top of the level scale
+    qint32 maximum = 0;
 };
 
 // The system's master output volume.

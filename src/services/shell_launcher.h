@@ -4,13 +4,15 @@
 
 namespace sonavek {
 
-// Result codes of a shell launch, with the classic meanings: above 32 is success.
-namespace ShellResult {
-inline constexpr int FileNotFound = 2;
-inline constexpr int PathNotFound = 3;
-inline constexpr int NoAssociation = 31;
-inline constexpr int Success = 33;
-} // namespace ShellResult
+// How handing an address to the desktop ended.
+enum class LaunchOutcome {
+    Started,       // a handler took it
+    FileNotFound,  // what the address names does not exist
+    PathNotFound,  // the place it names does not exist
+    NoHandler,     // nothing on this desktop opens such addresses
+    BadAddress,    // the address was not accepted
+    HandlerFailed, // a handler was found but failed
+};
 
 // Hands an address (a URL, mailto: included) to the desktop's handler for it.
 // Contract: returns once the handler has been started or has failed; the address is passed
@@ -18,7 +20,7 @@ inline constexpr int Success = 33;
 class ShellLauncher {
 public:
     virtual ~ShellLauncher() = default;
-    virtual int open(const QString& address) = 0;
+    virtual LaunchOutcome open(const QString& address) = 0;
 };
 
 } // namespace sonavek

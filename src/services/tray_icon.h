@@ -4,20 +4,17 @@
 
 namespace sonavek {
 
-// Mouse message codes the tray icon reports, in the classic window-message numbering.
-namespace TrayMouse {
-inline constexpr int Move = 0x0200;
-inline constexpr int LeftButtonDown = 0x0201;
-inline constexpr int LeftButtonUp = 0x0202;
-inline constexpr int LeftButtonDoubleClick = 0x0203;
-inline constexpr int RightButtonDown = 0x0204;
-inline constexpr int RightButtonUp = 0x0205;
-inline constexpr int RightButtonDoubleClick = 0x0206;
-} // namespace TrayMouse
+// What the user did on the tray icon.
+enum class TrayActivation {
+    Context,     // asked for the icon's menu (the right button went down)
+    DoubleClick, // a double-click with the left button
+    Click,       // a single click with the left button
+    Other,       // anything else: the middle button, the pointer passing over
+};
 
 // The program's one icon in the notification area, with the tip "Brumo Sonavek".
 // Contract: add() while the icon is shown, and remove() while it is not, change nothing.
-// mouseMessage() is emitted on the UI thread for what happened on the icon.
+// activated() is emitted on the UI thread, queued: never from inside add() or remove().
 class TrayIcon : public QObject {
     Q_OBJECT
 public:
@@ -29,7 +26,7 @@ public:
     virtual void remove() = 0;
 
 signals:
-    void mouseMessage(int code);
+    void activated(sonavek::TrayActivation activation);
 };
 
 } // namespace sonavek

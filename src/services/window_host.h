@@ -10,10 +10,9 @@ public:
     virtual ~WindowHost() = default;
     // Visible, normal (not minimised) and active.
     virtual void showWindow() = 0;
+    // Hidden, and with it out of the task list (the taskbar and the task switcher).
     virtual void hideWindow() = 0;
     virtual void minimizeWindow() = 0;
-    // Takes the application out of the task list (the taskbar and task switcher).
-    virtual void removeFromTaskList() = 0;
     virtual void requestClose() = 0;
     // Opens the tray menu at the pointer; its opening runs the tray menu update first.
     virtual void popupTrayMenu() = 0;

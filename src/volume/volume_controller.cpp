@@ -1,16 +1,17 @@
 #include "volume/volume_controller.h"
 
 #include "controls/control_state.h"
-#include "services/message_box.h"
 #include "playlist/play_list_model.h"
+#include "services/message_box.h"
 #include "volume/slider_model.h"
 #include "volume/volume_math.h"
 
 namespace sonavek {
 
 namespace {
-const QString Mute = QStringLiteral("&Mute");
-const QString UnMute = QStringLiteral("&Un-Mute");
+QString muteCaption(bool muted) {
+    return muted ? QStringLiteral("&Un-Mute") : QStringLiteral("&Mute");
+}
 } // namespace
 
 VolumeController::VolumeController(ControlState& controls, SliderModel& slider,
@@ -22,64 +23,54 @@ VolumeController::VolumeController(ControlState& controls, SliderModel& slider,
 void VolumeController::InitVolumeControl() {
     slider_.setRange(0, 100);
     if (!mixer_.open()) {
-        messages_.show(QStringLiteral("Could not open the mixer device."),
-                       MessageStyle::IconWarning);
-        controls_.setEnabled(QStringLiteral("Slider1"), false);
+        messages_.show(QStringLiteral("Could not open the mixer device."), MessageStyle::warning());
+        controls_.setEnabled(Control::Slider1, false);
         return;
     }
-    if (!GetVolumeControl()) {
+    MixerControl found = control_;
+    if (!mixer_.findSpeakerVolume(found)) {
         messages_.show(QStringLiteral("Could not open the waveout device."),
-                       MessageStyle::IconWarning);
-        controls_.setEnabled(QStringLiteral("Slider1"), false);
+                       MessageStyle::warning());
+        controls_.setEnabled(Control::Slider1, false);
         return;
     }
-    const quint32 level = GetVolumeControlValue();
-    // A level of 0 leaves the slider where it is: no change event, the label stays empty.
+    control_ = found;
+    // A level that cannot be read counts as 0, which leaves the slider where it is: no change
+    // event, and the label stays empty.
+    const quint32 level = mixer_.readLevel(control_).value_or(0);
     if (auto position =
             positionFromLevel(static_cast<qint32>(level), slider_.maximum(), control_.maximum))
         slider_.setValue(*position);
 }
 
-bool VolumeController::GetVolumeControl() {
-    MixerControl found = control_;
-    if (!mixer_.findSpeakerVolume(found))
-        return false;
-    control_ = found;
-    return true;
-}
-
-quint32 VolumeController::GetVolumeControlValue() {
-    return mixer_.readLevel(control_).value_or(0);
-}
-
-bool VolumeController::SetVolumeControlValue(quint32 value) {
-    return mixer_.writeLevel(control_, value);
-}
-
 void VolumeController::Slider1_Change() {
-    controls_.setCaption(QStringLiteral("Label1"), QString::number(slider_.value()));
-    // Without a control (lMaximum 0) the level is 0 and the write fails quietly.
-    const qint32 level =
-        levelFromPosition(slider_.value(), control_.maximum, slider_.maximum()).value_or(0);
-    SetVolumeControlValue(static_cast<quint32>(level));
-    controls_.setCaption(QStringLiteral("Command5"), Mute);
+    controls_.setCaption(Control::Label1, QString::number(slider_.value()));
+    // Without a control (a maximum of 0) the level is 0 and the write fails quietly.
+    savedLevel_ = static_cast<quint32>(
+        levelFromPosition(slider_.value(), control_.maximum, slider_.maximum()).value_or(0));
+    mixer_.writeLevel(control_, savedLevel_);
+    // Moving the slider ends a mute for the button; the menu entry keeps its caption until
+    // the next toggle.
+    muted_ = false;
+    controls_.setCaption(Control::Command5, muteCaption(muted_));
 }
 
 void VolumeController::Command5_Click() {
     if (playList_.count() == 0) {
-        messages_.show(QStringLiteral("No files are currently loaded or playing."),
-                       MessageStyle::Ok);
+        messages_.show(QStringLiteral("No files are currently loaded or playing."));
         return;
     }
-    if (controls_.caption(QStringLiteral("Command5")) == Mute) {
-        controls_.setCaption(QStringLiteral("Command5"), UnMute);
-        controls_.setCaption(QStringLiteral("MuteMenu"), UnMute);
-        SetVolumeControlValue(0);
-    } else {
-        controls_.setCaption(QStringLiteral("Command5"), Mute);
-        controls_.setCaption(QStringLiteral("MuteMenu"), Mute);
-        Slider1_Change();
-    }
+    muted_ = !muted_;
+    showMuted();
+    if (muted_)
+        mixer_.writeLevel(control_, 0);
+    else
+        Slider1_Change(); // writes the level the slider stands for
+}
+
+void VolumeController::showMuted() {
+    controls_.setCaption(Control::Command5, muteCaption(muted_));
+    controls_.setCaption(Control::MuteMenu, muteCaption(muted_));
 }
 
 } // namespace sonavek

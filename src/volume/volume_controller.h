@@ -10,7 +10,6 @@ class PlayListModel;
 class SliderModel;
 
 // The volume slider, its label and the mute toggle, over the system's master volume.
-// The mute state lives in Command5's caption: "&Mute" means not muted.
 class VolumeController {
 public:
     VolumeController(ControlState& controls, SliderModel& slider, const PlayListModel& playList,
@@ -19,17 +18,19 @@ public:
     // Start-up: opens the mixer, finds the speaker volume and puts the slider where the
     // current level says, or warns and disables the slider.
     void InitVolumeControl();
-    // The slider's change event: shows the position, writes its level, clears the mute caption.
+    // The slider's change event: shows the position, writes its level, ends a mute.
     void Slider1_Change();
     // The mute toggle.
     void Command5_Click();
 
     const MixerControl& VolumeControl() const { return control_; }
+    // The toggle's side: true while muted, until it un-mutes or the slider moves.
+    bool isMuted() const { return muted_; }
+    // The level the slider stands for: what un-muting restores.
+    quint32 savedLevel() const { return savedLevel_; }
 
 private:
-    bool GetVolumeControl();
-    quint32 GetVolumeControlValue();
-    bool SetVolumeControlValue(quint32 value);
+    void showMuted();
 
     ControlState& controls_;
     SliderModel& slider_;
@@ -37,6 +38,8 @@ private:
     Mixer& mixer_;
     MessageBox& messages_;
     MixerControl control_;
+    bool muted_ = false;
+    quint32 savedLevel_ = 0;
 };
 
 } // namespace sonavek

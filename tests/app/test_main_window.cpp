@@ -1,6 +1,6 @@
 // The main window as the user first sees it, read from the real widgets.
 #include "form/background_tiling.h"
-#include "form/control_inventory.h"
+#include "form/command_table.h"
 #include "window_fixture.h"
 
 #include <QAction>
@@ -41,90 +41,68 @@ private slots:
     }
 
     void menuEntriesShowTheirCaptionsAndStartStates_data() {
-        QTest::addColumn<QString>("name");
+        QTest::addColumn<Control>("name");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("shortcut");
         QTest::addColumn<bool>("enabled");
-        QTest::newRow("New") << "NewMenu"
-                             << "&New"
+        QTest::newRow("New") << Control::NewMenu << "&New"
                              << "Ctrl+N" << true;
-        QTest::newRow("Load") << "LoadPlayListMenu"
-                              << "&Load PlayList"
+        QTest::newRow("Load") << Control::LoadPlayListMenu << "&Load PlayList"
                               << "Ctrl+L" << true;
-        QTest::newRow("Save") << "SavePlayListMenu"
-                              << "&Save PlayList"
+        QTest::newRow("Save") << Control::SavePlayListMenu << "&Save PlayList"
                               << "Ctrl+S" << true;
-        QTest::newRow("Add") << "AddMenu"
-                             << "&Add"
+        QTest::newRow("Add") << Control::AddMenu << "&Add"
                              << "Ctrl+A" << true;
-        QTest::newRow("Remove") << "RemoveMenu"
-                                << "&Remove"
+        QTest::newRow("Remove") << Control::RemoveMenu << "&Remove"
                                 << "Ctrl+R" << true;
-        QTest::newRow("Move up") << "MoveUpMenu"
-                                 << "Move &Up"
+        QTest::newRow("Move up") << Control::MoveUpMenu << "Move &Up"
                                  << "Ctrl+U" << true;
-        QTest::newRow("Move down") << "MoveDownMenu"
-                                   << "Move &Down"
+        QTest::newRow("Move down") << Control::MoveDownMenu << "Move &Down"
                                    << "Ctrl+D" << true;
-        QTest::newRow("Play") << "playmenu2"
-                              << "&Play"
+        QTest::newRow("Play") << Control::playmenu2 << "&Play"
                               << "Ctrl+P" << false;
-        QTest::newRow("Play from") << "playfromcurrentmenu"
-                                   << "Play From &Currently Selected File"
-                                   << "Ctrl+C" << true;
-        QTest::newRow("Pause") << "PauseMenu2"
-                               << "Pa&use\tP"
+        QTest::newRow("Play from")
+            << Control::playfromcurrentmenu << "Play From &Currently Selected File"
+            << "Ctrl+C" << true;
+        QTest::newRow("Pause") << Control::PauseMenu2 << "Pa&use\tP"
                                << "" << false;
-        QTest::newRow("Mute") << "MuteMenu"
-                              << "&Mute"
+        QTest::newRow("Mute") << Control::MuteMenu << "&Mute"
                               << "Ctrl+M" << true;
-        QTest::newRow("Previous") << "PrevMenu"
-                                  << "Seek Pre&vious\t-"
+        QTest::newRow("Previous") << Control::PrevMenu << "Seek Pre&vious\t-"
                                   << "" << true;
-        QTest::newRow("Next") << "NextMenu"
-                              << "Seek &Next\t+"
+        QTest::newRow("Next") << Control::NextMenu << "Seek &Next\t+"
                               << "" << true;
-        QTest::newRow("Tray") << "MinTrayMenu"
-                              << "Minimize as &Tray Icon"
+        QTest::newRow("Tray") << Control::MinTrayMenu << "Minimize as &Tray Icon"
                               << "F5" << true;
-        QTest::newRow("Exit") << "ExitMenu2"
-                              << "E&xit"
+        QTest::newRow("Exit") << Control::ExitMenu2 << "E&xit"
                               << "Ctrl+X" << true;
-        QTest::newRow("Hot keys") << "HotKeyMenu"
-                                  << "Hot &Keys"
+        QTest::newRow("Hot keys") << Control::HotKeyMenu << "Hot &Keys"
                                   << "Ctrl+K" << true;
-        QTest::newRow("Mail") << "MailMeMenu"
-                              << "&Mail Brumo Roridozerer\tM"
+        QTest::newRow("Mail") << Control::MailMeMenu << "&Mail Brumo Roridozerer\tM"
                               << "" << true;
-        QTest::newRow("Visit") << "VisitMeMenu"
-                               << "&Visit Brumo Roridozerer on the Web"
+        QTest::newRow("Visit") << Control::VisitMeMenu << "&Visit Brumo Roridozerer on the Web"
                                << "Ctrl+V" << true;
-        QTest::newRow("Disclaimer") << "DisclaimerMenu"
-                                    << "&Disclaimer\tD"
+        QTest::newRow("Disclaimer") << Control::DisclaimerMenu << "&Disclaimer\tD"
                                     << "" << true;
-        QTest::newRow("About") << "AboutMenu"
-                               << "&About\tA"
+        QTest::newRow("About") << Control::AboutMenu << "&About\tA"
                                << "" << true;
-        QTest::newRow("Tray pause") << "PauseTray"
-                                    << "Pause"
+        QTest::newRow("Tray pause") << Control::PauseTray << "Pause"
                                     << "" << false;
-        QTest::newRow("Tray play") << "PlayTray"
-                                   << "Play"
+        QTest::newRow("Tray play") << Control::PlayTray << "Play"
                                    << "" << true;
-        QTest::newRow("Tray restore") << "RestoreTray"
-                                      << "Restore"
+        QTest::newRow("Tray restore") << Control::RestoreTray << "Restore"
                                       << "" << true;
-        QTest::newRow("Tray mute") << "MutePopMenu"
-                                   << "Mute / Un-Mute Toggle"
+        QTest::newRow("Tray mute") << Control::MutePopMenu << "Mute / Un-Mute Toggle"
                                    << "" << true;
     }
     void menuEntriesShowTheirCaptionsAndStartStates() {
-        QFETCH(QString, name);
+        QFETCH(Control, name);
         QFETCH(QString, text);
         QFETCH(QString, shortcut);
         QFETCH(bool, enabled);
         QAction* action = f->window.action(name);
-        QVERIFY2(action, qPrintable(name));
+        QVERIFY2(action, qPrintable(sonavek::objectName(name)));
+        QCOMPARE(action->objectName(), sonavek::objectName(name));
         QCOMPARE(action->text(), text);
         QCOMPARE(action->shortcut().toString(QKeySequence::PortableText), shortcut);
         QCOMPARE(action->isEnabled(), enabled);
@@ -137,13 +115,13 @@ private slots:
         QCOMPARE(bar[0]->text(), QStringLiteral("&File"));
         QCOMPARE(bar[1]->text(), QStringLiteral("&Help"));
         QStringList tray;
-        for (QAction* a : f->window.menu(MenuName::Tray)->actions())
+        for (QAction* a : f->window.menu(Control::TrayPopupMain)->actions())
             tray << (a->isSeparator() ? QStringLiteral("-") : a->text());
         QCOMPARE(tray, QStringList({"Exit", "-", "About", "-", "Seek Next", "Seek Previous", "-",
                                     "Mute / Un-Mute Toggle", "-", "Pause",
                                     "Play from Currently Selected", "Play", "-", "Add", "-",
                                     "Save PlayList", "Load PlayList", "-", "Restore"}));
-        QCOMPARE(f->window.menu(MenuName::File)->actions().size(), 21);
+        QCOMPARE(f->window.menu(Control::filemenu2)->actions().size(), 21);
     }
 
     void toolbarButtonsTakeImagesByKeyAndSeparatorsNone() {
@@ -158,9 +136,9 @@ private slots:
         }
         QCOMPARE(keys, QStringList({"Add", "Remove", "sep1", "Play", "Pause", "sep2", "Mute",
                                     "sep3", "About", "Exit"}));
-        QCOMPARE(f->window.toolbarButton("Play")->toolTip(),
+        QCOMPARE(f->window.toolbarButton(ToolbarButton::Play)->toolTip(),
                  QStringLiteral("Play Current List / Stop Play Toggle"));
-        QCOMPARE(f->window.toolbarButton("About")->toolTip(),
+        QCOMPARE(f->window.toolbarButton(ToolbarButton::About)->toolTip(),
                  QStringLiteral("About Brumo Sonavek"));
         QCOMPARE(f->window.toolbar()->iconSize(), QSize(32, 32));
         QCOMPARE(f->window.toolbar()->width(), f->window.frameGeometry().width());
@@ -176,8 +154,8 @@ private slots:
         QCOMPARE(f->window.volumeLabel()->text(), QString());
         QCOMPARE(f->window.playListView()->selectionMode(), QAbstractItemView::ExtendedSelection);
         QTRY_COMPARE(QApplication::focusWidget(), f->window.playListView());
-        QVERIFY(!f->form.controls().isEnabled("Command2"));
-        QVERIFY(!f->form.controls().isEnabled("Command4"));
+        QVERIFY(!f->form.controls().isEnabled(Control::Command2));
+        QVERIFY(!f->form.controls().isEnabled(Control::Command4));
     }
 
     void shortcutsWorkFromTheListAndOnlyWhileEnabled() {
@@ -211,19 +189,16 @@ private slots:
     }
 
     void addedFilesShowInTheList() {
-        f->fileDialog.script = {
-            {FileDialogOutcome::Chosen,
-             QStringLiteral("/music") + QChar(u'\0') + "a.mp3" + QChar(u'\0') + "b.mp3",
-             {}}};
-        f->window.action("AddMenu")->trigger();
+        f->fileDialog.choose({QStringLiteral("/music/a.mp3"), QStringLiteral("/music/b.mp3")});
+        f->window.action(Control::AddMenu)->trigger();
         QListView* list = f->window.playListView();
         QCOMPARE(list->model()->rowCount(), 2);
         QCOMPARE(list->model()->index(1, 0).data().toString(), QStringLiteral("/music/b.mp3"));
-        QVERIFY(f->window.action("playmenu2")->isEnabled());
+        QVERIFY(f->window.action(Control::playmenu2)->isEnabled());
         // A click in the list enables Remove.
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                           list->visualRect(list->model()->index(0, 0)).center());
-        QVERIFY(f->form.controls().isEnabled("Command4"));
+        QVERIFY(f->form.controls().isEnabled(Control::Command4));
         QVERIFY(f->form.playList().isSelected(0));
     }
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "app/main_window.h"
-#include "form/play_list_form.h"
 #include "fakes.h"
+#include "form/play_list_form.h"
 
 #include <memory>
 
@@ -18,7 +18,7 @@ struct WindowFixture : FakeServices {
         window.attach(form, {});
         form.Form_Load([this] { window.loadWindowSteps(); });
         window.showWindow();
-        form.controls().setCaption(QStringLiteral("PlayListForm"), QStringLiteral("Brumo Sonavek"));
+        form.controls().setCaption(Control::PlayListForm, QStringLiteral("Brumo Sonavek"));
     }
 };
 

@@ -14,16 +14,17 @@ namespace {
 void playFirstOfTwo(FormFixture& f) {
     f.load();
     f.add({QStringLiteral("/m/a.mp3"), QStringLiteral("/m/b.mp3")});
-    f.form.run(QStringLiteral("Command2_Click"));
+    f.form.Command2_Click();
     f.log.clear();
 }
 
-// The trace an operation leaves when run by name in that state; empty for no operation.
-QStringList traceOf(const QString& operation) {
+// The trace an operation leaves when its control's handler runs in that state; empty for
+// none.
+QStringList traceOf(const QList<Control>& operation) {
     FormFixture f;
     playFirstOfTwo(f);
-    if (!operation.isEmpty()) {
-        f.form.run(operation);
+    for (Control control : operation) {
+        f.form.run(control);
         FormFixture::settle();
     }
     return f.log.calls;
@@ -36,34 +37,28 @@ class TestKeyBindings : public QObject {
 
 private slots:
     void hotKey_data() {
-        QTest::addColumn<int>("virtualKey");
-        QTest::addColumn<QString>("operation");
-        QTest::newRow("S: stop") << 0x53 << "Command7_Click";
-        QTest::newRow("P: pause") << 0x50 << "PauseMenu2_Click";
-        QTest::newRow("M: mute") << 0x4D << "Command5_Click";
-        QTest::newRow("X: close") << 0x58 << "Command6_Click";
-        QTest::newRow("keypad +: seek next") << 0x6B << "nextmenu_Click";
-        QTest::newRow("keypad -: seek previous") << 0x6D << "prevmenu_Click";
-        QTest::newRow("R: restore") << 0x52 << "RestoreTray_Click";
-        // The main keyboard's + and - are not hot keys, only the keypad's.
-        QTest::newRow("main keyboard +") << 0xBB << "";
-        QTest::newRow("main keyboard -") << 0xBD << "";
-        QTest::newRow("A") << 0x41 << "";
-        QTest::newRow("small p as a character code") << int('p') << "";
-        QTest::newRow("zero") << 0 << "";
+        QTest::addColumn<HotKey>("key");
+        QTest::addColumn<Control>("operation");
+        QTest::newRow("S: stop") << HotKey::S << Control::Command7;
+        QTest::newRow("P: pause") << HotKey::P << Control::PauseMenu2;
+        QTest::newRow("M: mute") << HotKey::M << Control::Command5;
+        QTest::newRow("X: close") << HotKey::X << Control::Command6;
+        QTest::newRow("keypad +: seek next") << HotKey::KeypadPlus << Control::NextMenu;
+        QTest::newRow("keypad -: seek previous") << HotKey::KeypadMinus << Control::PrevMenu;
+        QTest::newRow("R: restore") << HotKey::R << Control::RestoreTray;
     }
 
     void hotKey() {
-        QFETCH(int, virtualKey);
-        QFETCH(QString, operation);
+        QFETCH(HotKey, key);
+        QFETCH(Control, operation);
         FormFixture f;
         playFirstOfTwo(f);
 
-        f.hotKeys.release(virtualKey);
+        f.hotKeys.release(key);
         FormFixture::settle();
 
-        const QStringList expected = traceOf(operation);
-        QVERIFY(operation.isEmpty() || !expected.isEmpty());
+        const QStringList expected = traceOf({operation});
+        QVERIFY(!expected.isEmpty());
         QCOMPARE(f.log.calls, expected);
     }
 
@@ -72,36 +67,37 @@ private slots:
         FormFixture f;
         f.load();
 
-        f.hotKeys.release(VirtualKey::M);
+        f.hotKeys.release(HotKey::M);
 
         QCOMPARE(f.log.calls,
                  QStringList{QStringLiteral("message(No files are currently loaded or playing.)")});
     }
 
     void typedCharacter_data() {
-        QTest::addColumn<int>("character");
-        QTest::addColumn<QString>("operation");
-        QTest::newRow("P") << int('P') << "PauseMenu2_Click";
-        QTest::newRow("k") << int('k') << "Command1_Click";
-        QTest::newRow("m") << int('m') << "Command4_Click";
-        QTest::newRow("M") << int('M') << "MailMeMenu_Click";
-        QTest::newRow("D") << int('D') << "DisclaimerMenu_Click";
-        QTest::newRow("A") << int('A') << "AboutMenu_Click";
+        QTest::addColumn<QChar>("character");
+        QTest::addColumn<QList<Control>>("operation"); // none, or the one it runs
+        QTest::newRow("P") << QChar(u'P') << QList{Control::PauseMenu2};
+        QTest::newRow("k") << QChar(u'k') << QList{Control::Command1};
+        QTest::newRow("m") << QChar(u'm') << QList{Control::Command4};
+        QTest::newRow("M") << QChar(u'M') << QList{Control::MailMeMenu};
+        QTest::newRow("D") << QChar(u'D') << QList{Control::DisclaimerMenu};
+        QTest::newRow("A") << QChar(u'A') << QList{Control::AboutMenu};
         // Case matters.
-        QTest::newRow("p") << int('p') << "";
-        QTest::newRow("K") << int('K') << "";
-        QTest::newRow("d") << int('d') << "";
-        QTest::newRow("a") << int('a') << "";
+        const QList<Control> none;
+        QTest::newRow("p") << QChar(u'p') << none;
+        QTest::newRow("K") << QChar(u'K') << none;
+        QTest::newRow("d") << QChar(u'd') << none;
+        QTest::newRow("a") << QChar(u'a') << none;
         // The keys shown beside the seek entries are hints only.
-        QTest::newRow("+") << int('+') << "";
-        QTest::newRow("-") << int('-') << "";
-        QTest::newRow("Esc") << 27 << "";
-        QTest::newRow("S") << int('S') << "";
+        QTest::newRow("+") << QChar(u'+') << none;
+        QTest::newRow("-") << QChar(u'-') << none;
+        QTest::newRow("Esc") << QChar(27) << none;
+        QTest::newRow("S") << QChar(u'S') << none;
     }
 
     void typedCharacter() {
-        QFETCH(int, character);
-        QFETCH(QString, operation);
+        QFETCH(QChar, character);
+        QFETCH(QList<Control>, operation);
         FormFixture f;
         playFirstOfTwo(f);
 
@@ -117,7 +113,7 @@ private slots:
         FormFixture f;
         f.load();
 
-        QVERIFY(f.form.trigger(QStringLiteral("HotKeyMenu")));
+        QVERIFY(f.form.choose(Control::HotKeyMenu));
 
         QCOMPARE(f.messages.shown.size(), 1);
         const QString gap = QStringLiteral("\r\n\r\n");
@@ -131,7 +127,8 @@ private slots:
                      QStringLiteral("Control, Alt,  -  =   Seek Previous") + gap +
                      QStringLiteral("Control, Alt, R =   Restore Sonavek from Icon") + gap +
                      QStringLiteral("Control, Alt,  X =   Exit"));
-        QCOMPARE(f.messages.shown[0].style, 0x10040u);
+        QCOMPARE(f.messages.shown[0].style,
+                 (MessageStyle{MessageButtons::Ok, MessageIcon::Information, true}));
         QCOMPARE(f.messages.shown[0].title, QStringLiteral("Hot Keys..."));
     }
 };

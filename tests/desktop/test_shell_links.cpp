@@ -9,6 +9,8 @@
 using namespace sonavek;
 using namespace sonavek::test;
 
+Q_DECLARE_METATYPE(sonavek::Handler)
+
 namespace {
 
 // As the messages quote it, and as the desktop gets it.
@@ -31,11 +33,11 @@ class TestShellLinks : public QObject {
 
 private slots:
     void launch_data() {
-        QTest::addColumn<QString>("handler");
+        QTest::addColumn<Handler>("handler");
         QTest::addColumn<QString>("address");
-        QTest::addColumn<int>("code");
+        QTest::addColumn<LaunchOutcome>("outcome");
         QTest::addColumn<QString>("text"); // empty: nothing shown
-        QTest::addColumn<unsigned>("style");
+        QTest::addColumn<MessageStyle>("style");
 
         const QString mailNoClient =
             QStringLiteral("You do not seem to have an email client setup on your system. An "
@@ -51,46 +53,57 @@ private slots:
             "Reinstalled.");
         const QString webNotFound =
             QStringLiteral("The '") + WebAddress + QStringLiteral("' File or Path was Not Found.");
-        const unsigned warning = MessageStyle::IconWarning;
-        const unsigned error = MessageStyle::IconError;
+        const MessageStyle warning = MessageStyle::warning();
+        const MessageStyle error = MessageStyle::error();
 
-        const QString mail = QStringLiteral("MailMeMenu_Click");
-        const QString web = QStringLiteral("VisitMeMenu_Click");
-        QTest::newRow("mail 33") << mail << MailAddress << 33 << QString() << 0u;
-        QTest::newRow("mail 42") << mail << MailAddress << 42 << QString() << 0u;
-        QTest::newRow("mail 32") << mail << MailAddress << 32 << errorText(MailAddress, 32)
-                                 << error;
-        QTest::newRow("mail 31") << mail << MailAddress << 31 << mailNoClient << warning;
-        QTest::newRow("mail 3") << mail << MailAddress << 3 << mailNotFound << warning;
-        QTest::newRow("mail 2") << mail << MailAddress << 2 << mailNotFound << warning;
-        QTest::newRow("mail 1") << mail << MailAddress << 1 << errorText(MailAddress, 1) << error;
-        QTest::newRow("mail 0") << mail << MailAddress << 0 << errorText(MailAddress, 0) << error;
-        QTest::newRow("web 33") << web << WebAddress << 33 << QString() << 0u;
-        QTest::newRow("web 32") << web << WebAddress << 32 << errorText(WebAddress, 32) << error;
-        QTest::newRow("web 31") << web << WebAddress << 31 << webNoBrowser << warning;
-        QTest::newRow("web 3") << web << WebAddress << 3 << webNotFound << warning;
-        QTest::newRow("web 2") << web << WebAddress << 2 << webNotFound << warning;
-        QTest::newRow("web 0") << web << WebAddress << 0 << errorText(WebAddress, 0) << error;
+        using O = LaunchOutcome;
+        const Handler mail = &PlayListForm::MailMeMenu_Click;
+        const Handler web = &PlayListForm::VisitMeMenu_Click;
+        QTest::newRow("mail started")
+            << mail << MailAddress << O::Started << QString() << MessageStyle{};
+        QTest::newRow("mail, no handler")
+            << mail << MailAddress << O::NoHandler << mailNoClient << warning;
+        QTest::newRow("mail, path not found")
+            << mail << MailAddress << O::PathNotFound << mailNotFound << warning;
+        QTest::newRow("mail, file not found")
+            << mail << MailAddress << O::FileNotFound << mailNotFound << warning;
+        QTest::newRow("mail, bad address")
+            << mail << MailAddress << O::BadAddress << errorText(MailAddress, 11) << error;
+        QTest::newRow("mail, handler failed")
+            << mail << MailAddress << O::HandlerFailed << errorText(MailAddress, 29) << error;
+        QTest::newRow("web started")
+            << web << WebAddress << O::Started << QString() << MessageStyle{};
+        QTest::newRow("web, no handler")
+            << web << WebAddress << O::NoHandler << webNoBrowser << warning;
+        QTest::newRow("web, path not found")
+            << web << WebAddress << O::PathNotFound << webNotFound << warning;
+        QTest::newRow("web, file not found")
+            << web << WebAddress << O::FileNotFound << webNotFound << warning;
+        QTest::newRow("web, handler failed")
+            << web << WebAddress << O::HandlerFailed << errorText(WebAddress, 29) << error;
         // The About dialog's links use the same two variants.
-        QTest::newRow("About web label, 31")
-            << "Label8_Click" << WebAddress << 31 << webNoBrowser << warning;
-        QTest::newRow("About mail label, 3")
-            << "Label10_Click" << MailAddress << 3 << mailNotFound << warning;
-        QTest::newRow("About logo, 31")
-            << "Image3_Click" << MailAddress << 31 << mailNoClient << warning;
+        QTest::newRow("About web label, no handler")
+            << Handler(&PlayListForm::Label8_Click) << WebAddress << O::NoHandler << webNoBrowser
+            << warning;
+        QTest::newRow("About mail label, path not found")
+            << Handler(&PlayListForm::Label10_Click) << MailAddress << O::PathNotFound
+            << mailNotFound << warning;
+        QTest::newRow("About logo, no handler")
+            << Handler(&PlayListForm::Image3_Click) << MailAddress << O::NoHandler << mailNoClient
+            << warning;
     }
 
     void launch() {
-        QFETCH(QString, handler);
+        QFETCH(Handler, handler);
         QFETCH(QString, address);
-        QFETCH(int, code);
+        QFETCH(LaunchOutcome, outcome);
         QFETCH(QString, text);
-        QFETCH(unsigned, style);
+        QFETCH(MessageStyle, style);
         FormFixture f;
         f.load();
-        f.shell.result = code;
+        f.shell.result = outcome;
 
-        QVERIFY(f.form.run(handler));
+        (f.form.*handler)();
 
         const QString launched = address == MailAddress ? MailUrl : address;
         QCOMPARE(f.log.calls.value(0), QStringLiteral("shell.open(%1)").arg(launched));

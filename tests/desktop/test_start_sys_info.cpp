@@ -35,7 +35,7 @@ private slots:
         QCOMPARE(messages.shown.size(), 1);
         QCOMPARE(messages.shown[0].text,
                  QStringLiteral("System Information Is Unavailable At This Time"));
-        QCOMPARE(messages.shown[0].style, MessageStyle::Ok);
+        QCOMPARE(messages.shown[0].style, MessageStyle{});
         QVERIFY(messages.shown[0].title.isEmpty());
     }
 };

@@ -1,7 +1,7 @@
 // Hiding into the tray and back, what the icon's mouse messages do, and the tray menu's
 // enabled states.
 
-#include "form/control_inventory.h"
+#include "form/command_table.h"
 #include "form_fixture.h"
 
 #include <QTest>
@@ -11,9 +11,7 @@ using namespace sonavek::test;
 
 namespace {
 
-const QStringList HideToTray = {QStringLiteral("window.hide"),
-                                QStringLiteral("window.removeFromTaskList"),
-                                QStringLiteral("tray.add")};
+const QStringList HideToTray = {QStringLiteral("window.hide"), QStringLiteral("tray.add")};
 
 } // namespace
 
@@ -31,13 +29,17 @@ private slots:
         QTest::addColumn<QStringList>("trace");
 
         const auto filled = [](bool seek, bool playFromSelected) {
-            return setEnabled({"PlayTray", "SaveTray"}, true) +
-                   setEnabled({"NextMenu", "PrevMenu", "NextTray", "PrevTray"}, seek) +
-                   QStringList{setEnabled(QStringLiteral("PlayCurrentTray"), playFromSelected)};
+            return setEnabled({Control::PlayTray, Control::SaveTray}, true) +
+                   setEnabled(
+                       {Control::NextMenu, Control::PrevMenu, Control::NextTray, Control::PrevTray},
+                       seek) +
+                   QStringList{setEnabled(Control::PlayCurrentTray, playFromSelected)};
         };
         QTest::newRow("empty") << 0 << QList<int>{} << -1 << false
-                               << setEnabled({"PlayTray", "SaveTray", "PlayCurrentTray", "NextMenu",
-                                              "PrevMenu", "NextTray", "PrevTray"},
+                               << setEnabled({Control::PlayTray, Control::SaveTray,
+                                              Control::PlayCurrentTray, Control::NextMenu,
+                                              Control::PrevMenu, Control::NextTray,
+                                              Control::PrevTray},
                                              false);
         QTest::newRow("one, not selected")
             << 1 << QList<int>{} << 0 << false << filled(false, false);
@@ -64,45 +66,41 @@ private slots:
         f.load();
         f.add(numberedPaths(count));
         if (playing)
-            f.form.run(QStringLiteral("Command2_Click"));
+            f.form.Command2_Click();
         f.form.playList().setListIndex(focus);
         f.form.playList().select(selected);
         f.log.clear();
 
-        f.form.menuOpening(MenuName::Tray);
+        f.form.menuOpening(Control::TrayPopupMain);
 
         QCOMPARE(f.log.calls, trace);
     }
 
-    // The icon's message code decides: a right-button press opens the menu, a left
+    // What the user did on the icon decides: asking for its menu opens the menu, a left
     // double-click shows the window and then removes the icon, anything else does nothing.
-    void mouseMessage_data() {
-        QTest::addColumn<int>("code");
+    void activation_data() {
+        QTest::addColumn<TrayActivation>("activation");
         QTest::addColumn<QStringList>("trace");
         const QStringList none;
-        QTest::newRow("right button down")
-            << 0x204 << QStringList{QStringLiteral("window.popupTrayMenu")};
+        QTest::newRow("context") << TrayActivation::Context
+                                 << QStringList{QStringLiteral("window.popupTrayMenu")};
         QTest::newRow("left double-click")
-            << 0x203 << QStringList{QStringLiteral("window.show"), QStringLiteral("tray.remove")};
-        QTest::newRow("move") << 0x200 << none;
-        QTest::newRow("left button down") << 0x201 << none;
-        QTest::newRow("left button up") << 0x202 << none;
-        QTest::newRow("right button up") << 0x205 << none;
-        QTest::newRow("right double-click") << 0x206 << none;
-        QTest::newRow("middle button down") << 0x207 << none;
-        QTest::newRow("zero") << 0 << none;
+            << TrayActivation::DoubleClick
+            << QStringList{QStringLiteral("window.show"), QStringLiteral("tray.remove")};
+        QTest::newRow("single click") << TrayActivation::Click << none;
+        QTest::newRow("other") << TrayActivation::Other << none;
     }
 
-    void mouseMessage() {
-        QFETCH(int, code);
+    void activation() {
+        QFETCH(TrayActivation, activation);
         QFETCH(QStringList, trace);
         FormFixture f;
         f.load();
-        f.form.run(QStringLiteral("MinTrayMenu_Click"));
+        f.form.MinTrayMenu_Click();
         f.window.onPopupTrayMenu = nullptr;
         f.log.clear();
 
-        emit f.tray.mouseMessage(code);
+        emit f.tray.activated(activation);
 
         QCOMPARE(f.log.calls, trace);
     }
@@ -111,27 +109,27 @@ private slots:
     void rightPressUpdatesMenu() {
         FormFixture f;
         f.load();
-        f.form.run(QStringLiteral("MinTrayMenu_Click"));
+        f.form.MinTrayMenu_Click();
         f.log.clear();
 
-        emit f.tray.mouseMessage(TrayMouse::RightButtonDown);
+        emit f.tray.activated(TrayActivation::Context);
 
         QCOMPARE(f.log.calls.value(0), QStringLiteral("window.popupTrayMenu"));
-        QVERIFY(!f.isEnabled(QStringLiteral("PlayTray")));
+        QVERIFY(!f.isEnabled(Control::PlayTray));
     }
 
     // The window goes before the icon comes; the icon goes before the window comes back.
     void hideAndRestoreOrder_data() {
-        QTest::addColumn<QString>("handler");
+        QTest::addColumn<Control>("handler");
         QTest::addColumn<QStringList>("trace");
-        QTest::newRow("minimize as tray icon") << "MinTrayMenu_Click" << HideToTray;
-        QTest::newRow("restore") << "RestoreTray_Click"
+        QTest::newRow("minimize as tray icon") << Control::MinTrayMenu << HideToTray;
+        QTest::newRow("restore") << Control::RestoreTray
                                  << QStringList{QStringLiteral("tray.remove"),
                                                 QStringLiteral("window.show")};
     }
 
     void hideAndRestoreOrder() {
-        QFETCH(QString, handler);
+        QFETCH(Control, handler);
         QFETCH(QStringList, trace);
         FormFixture f;
         f.load();
@@ -143,11 +141,11 @@ private slots:
     void hideThenRestore() {
         FormFixture f;
         f.load();
-        f.form.run(QStringLiteral("MinTrayMenu_Click"));
+        f.form.MinTrayMenu_Click();
         QVERIFY(!f.window.visible);
         QVERIFY(f.tray.shown);
 
-        QVERIFY(f.form.trigger(QStringLiteral("RestoreTray")));
+        QVERIFY(f.form.choose(Control::RestoreTray));
         QVERIFY(f.window.visible);
         QVERIFY(!f.tray.shown);
     }
@@ -157,12 +155,12 @@ private slots:
         FormFixture f;
         f.load();
         f.add(numberedPaths(2));
-        f.form.run(QStringLiteral("MinTrayMenu_Click"));
+        f.form.MinTrayMenu_Click();
         f.log.clear();
 
-        QVERIFY(f.form.trigger(QStringLiteral("PlayTray")));
+        QVERIFY(f.form.choose(Control::PlayTray));
 
-        QCOMPARE(f.log.calls.mid(f.log.calls.size() - 3), HideToTray);
+        QCOMPARE(f.log.calls.mid(f.log.calls.size() - HideToTray.size()), HideToTray);
         QVERIFY(f.tray.shown);
         QVERIFY(!f.window.visible);
     }
@@ -175,16 +173,16 @@ private slots:
         f.load();
         f.add(numberedPaths(1));
 
-        f.form.run(QStringLiteral("MinTrayMenu_Click"));
+        f.form.MinTrayMenu_Click();
         QCOMPARE(f.log.filtered(QStringLiteral("window.")),
                  QStringList{QStringLiteral("window.minimize")});
         QCOMPARE(f.messages.shown.size(), 1);
-        QCOMPARE(f.messages.shown[0].style, MessageStyle::IconInformation);
+        QCOMPARE(f.messages.shown[0].style, MessageStyle::information());
         QVERIFY(f.messages.shown[0].text.contains(QLatin1String("minimized")));
 
         f.log.clear();
-        f.form.run(QStringLiteral("Command2_Click"));
-        f.form.run(QStringLiteral("MinTrayMenu_Click"));
+        f.form.Command2_Click();
+        f.form.MinTrayMenu_Click();
         QCOMPARE(
             f.log.filtered(QStringLiteral("window.")),
             (QStringList{QStringLiteral("window.minimize"), QStringLiteral("window.minimize")}));

@@ -25,6 +25,7 @@ struct Fixture {
 
     AboutActions actions() {
         return {[this] { ran << QStringLiteral("web"); }, [this] { ran << QStringLiteral("mail"); },
+                [this] { ran << QStringLiteral("logo"); },
                 [this] { ran << QStringLiteral("sysinfo"); }};
     }
 };
@@ -142,7 +143,7 @@ private slots:
 
         QTest::newRow("web link") << QByteArray("Label8") << QStringLiteral("web");
         QTest::newRow("mail link") << QByteArray("Label10") << QStringLiteral("mail");
-        QTest::newRow("logo") << QByteArray("Image3") << QStringLiteral("mail");
+        QTest::newRow("logo") << QByteArray("Image3") << QStringLiteral("logo");
         QTest::newRow("System Info") << QByteArray("Command2") << QStringLiteral("sysinfo");
     }
 

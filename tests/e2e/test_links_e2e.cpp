@@ -1,12 +1,12 @@
 // The web and mail links, the Hot Keys help and the About and Disclaimer dialogs of the real
 // program, in the test desktop, where no browser or mail program is installed.
 #include "app/application.h"
-#include "form/control_inventory.h"
 #include "app/main_window.h"
 #include "desktop/maker_addresses.h"
 #include "desktop_driver.h"
 #include "dialogs/about_dialog.h"
 #include "dialogs/modeless_dialogs.h"
+#include "form/command_table.h"
 
 #include <QAction>
 #include <QApplication>
@@ -92,7 +92,7 @@ class LinksEndToEndTest : public QObject {
 
     void chooseFromHelpMenu(const QString& accessKey) {
         QVERIFY(desktop::key(QStringLiteral("alt+h")));
-        QTRY_VERIFY(window().menu(MenuName::Help)->isVisible());
+        QTRY_VERIFY(window().menu(Control::HelpMenu)->isVisible());
         QVERIFY(desktop::key(accessKey));
     }
 
@@ -109,8 +109,8 @@ class LinksEndToEndTest : public QObject {
     void showDialog(DialogWay way) {
         switch (way) {
         case DialogWay::ToolbarAbout:
-            clickCentre(window().toolbar()->widgetForAction(
-                window().toolbarButton(QStringLiteral("About"))));
+            clickCentre(
+                window().toolbar()->widgetForAction(window().toolbarButton(ToolbarButton::About)));
             break;
         case DialogWay::HelpMenuAbout:
             chooseFromHelpMenu(QStringLiteral("a"));
@@ -119,8 +119,8 @@ class LinksEndToEndTest : public QObject {
             QVERIFY(desktop::key(QStringLiteral("shift+a")));
             break;
         case DialogWay::TrayAbout:
-            QVERIFY(desktop::chooseFromTrayMenu(window().menu(MenuName::Tray),
-                                                window().action(QStringLiteral("AboutTray"))));
+            QVERIFY(desktop::chooseFromTrayMenu(window().menu(Control::TrayPopupMain),
+                                                window().action(Control::AboutTray)));
             break;
         case DialogWay::KeyD:
             QVERIFY(desktop::key(QStringLiteral("shift+d")));

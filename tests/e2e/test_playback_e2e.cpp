@@ -3,12 +3,12 @@
 // File menu and the tray menu while the window waits in the tray. The sink's monitor is
 // recorded, so each file's own tone tells what really played, in which order, for how long.
 #include "app/application.h"
-#include "form/control_inventory.h"
 #include "app/main_window.h"
-#include "form/play_list_form.h"
 #include "audio_analysis.h"
 #include "audio_fixtures.h"
 #include "desktop_driver.h"
+#include "form/command_table.h"
+#include "form/play_list_form.h"
 #include "platform/qt/qt_tray_icon.h"
 #include "sink_recorder.h"
 
@@ -116,7 +116,7 @@ class PlaybackEndToEndTest : public QObject {
 
     MainWindow& window() { return app->window(); }
     PlayListForm& form() { return app->form(); }
-    QString caption(const QString& name) { return form().controls().caption(name); }
+    QString caption(Control control) { return form().controls().caption(control); }
     QSystemTrayIcon& icon() { return app->trayIcon().icon(); }
     bool iconInTray() { return icon().isVisible() && desktop::trayIconGeometry().isValid(); }
 
@@ -139,14 +139,14 @@ class PlaybackEndToEndTest : public QObject {
         desktop::click(widget->mapToGlobal(widget->rect().center()), 1);
     }
 
-    void clickToolbar(const QString& key) {
+    void clickToolbar(ToolbarButton key) {
         clickWidget(window().toolbar()->widgetForAction(window().toolbarButton(key)));
     }
 
-    void chooseFromTray(const QString& entry) {
+    void chooseFromTray(Control entry) {
         QAction* action = window().action(entry);
         QVERIFY(action);
-        QVERIFY(desktop::chooseFromTrayMenu(window().menu(MenuName::Tray), action));
+        QVERIFY(desktop::chooseFromTrayMenu(window().menu(Control::TrayPopupMain), action));
     }
 
     // Fills the list the way the row says, answering the file dialog that opens.
@@ -171,7 +171,7 @@ class PlaybackEndToEndTest : public QObject {
         });
         switch (source) {
         case Source::ToolbarAdd:
-            clickToolbar(QStringLiteral("Add"));
+            clickToolbar(ToolbarButton::Add);
             break;
         case Source::CtrlA:
             QVERIFY(desktop::key(QStringLiteral("ctrl+a")));
@@ -190,22 +190,22 @@ class PlaybackEndToEndTest : public QObject {
     void play(PlayFrom from) {
         switch (from) {
         case PlayFrom::Toolbar:
-            clickToolbar(QStringLiteral("Play"));
+            clickToolbar(ToolbarButton::Play);
             break;
         case PlayFrom::TrayMenu:
             // The tray menu belongs to the icon: into the tray first.
             QVERIFY(QTest::qWaitForWindowActive(&window()));
             QVERIFY(desktop::key(QStringLiteral("F5")));
             QTRY_VERIFY(iconInTray());
-            chooseFromTray(QStringLiteral("PlayTray"));
+            chooseFromTray(Control::PlayTray);
             break;
         case PlayFrom::CtrlP:
             QVERIFY(QTest::qWaitForWindowActive(&window()));
             QVERIFY(desktop::key(QStringLiteral("ctrl+p")));
             break;
         case PlayFrom::FileMenu: {
-            QMenu* file = window().menu(MenuName::File);
-            QAction* entry = window().action(QStringLiteral("playmenu2"));
+            QMenu* file = window().menu(Control::filemenu2);
+            QAction* entry = window().action(Control::playmenu2);
             auto chosen = std::make_shared<bool>(false);
             desktop::whenPopup([file, entry, chosen](QWidget* popup) {
                 if (popup != file || !entry->isEnabled())
@@ -227,17 +227,17 @@ class PlaybackEndToEndTest : public QObject {
         QTRY_VERIFY(!window().isVisible());
         QTRY_VERIFY(iconInTray());
         QVERIFY(desktop::visibleWindows().isEmpty());
-        QCOMPARE(caption(QStringLiteral("Command2")), QStringLiteral("&Stop"));
-        QCOMPARE(caption(QStringLiteral("playmenu2")), QStringLiteral("&Stop"));
-        QCOMPARE(caption(QStringLiteral("PlayTray")), QStringLiteral("Stop"));
+        QCOMPARE(caption(Control::Command2), QStringLiteral("&Stop"));
+        QCOMPARE(caption(Control::playmenu2), QStringLiteral("&Stop"));
+        QCOMPARE(caption(Control::PlayTray), QStringLiteral("Stop"));
     }
 
     // Stopped, by the end of the list or by a stop: the captions say Play again, and the
     // window stays in the tray.
     void verifyStoppedInTheTray() {
-        QCOMPARE(caption(QStringLiteral("Command2")), QStringLiteral("&Play"));
-        QCOMPARE(caption(QStringLiteral("playmenu2")), QStringLiteral("&Play"));
-        QCOMPARE(caption(QStringLiteral("PlayTray")), QStringLiteral("Play"));
+        QCOMPARE(caption(Control::Command2), QStringLiteral("&Play"));
+        QCOMPARE(caption(Control::playmenu2), QStringLiteral("&Play"));
+        QCOMPARE(caption(Control::PlayTray), QStringLiteral("Play"));
         QCOMPARE(form().sequencer().CurrentTrack(), -1);
         QVERIFY(!window().isVisible());
         QVERIFY(desktop::visibleWindows().isEmpty());
@@ -245,8 +245,7 @@ class PlaybackEndToEndTest : public QObject {
     }
 
     void waitForTheListToEnd() {
-        QTRY_COMPARE_WITH_TIMEOUT(caption(QStringLiteral("Command2")), QStringLiteral("&Play"),
-                                  20000);
+        QTRY_COMPARE_WITH_TIMEOUT(caption(Control::Command2), QStringLiteral("&Play"), 20000);
         QVERIFY(recorder->recordUntil(Clock::now() + 800ms)); // what the output still held
     }
 
@@ -335,13 +334,13 @@ private slots:
         verifyPlayingInTheTray();
         QTRY_COMPARE_WITH_TIMEOUT(form().sequencer().CurrentTrack(), 1, 5000);
         QVERIFY(recorder->recordUntil(Clock::now() + 1500ms));
-        QCOMPARE(caption(QStringLiteral("Command2")), QStringLiteral("&Stop"));
+        QCOMPARE(caption(Control::Command2), QStringLiteral("&Stop"));
         QCOMPARE(form().sequencer().CurrentTrack(), 1);
         const QList<Heard> heard = heardTones(recorder->recording());
         QVERIFY2(heard.size() == 1 && matches(heard[0], toneOf("cbr-440.mp3")),
                  qPrintable(describe(heard)));
 
-        chooseFromTray(QStringLiteral("PlayTray")); // reads "Stop"
+        chooseFromTray(Control::PlayTray); // reads "Stop"
         verifyStoppedInTheTray();
     }
 
@@ -352,7 +351,7 @@ private slots:
         verifyPlayingInTheTray();
         QVERIFY(waitForSound());
 
-        chooseFromTray(QStringLiteral("PlayTray")); // reads "Stop"
+        chooseFromTray(Control::PlayTray); // reads "Stop"
         const Clock::time_point stoppedAt = Clock::now();
         QTRY_VERIFY(!form().sequencer().StopRequested()); // the stop has completed
         verifyStoppedInTheTray();
@@ -378,19 +377,19 @@ private slots:
         verifyPlayingInTheTray();
         QVERIFY(waitForSound());
 
-        chooseFromTray(QStringLiteral("PauseTray"));
+        chooseFromTray(Control::PauseTray);
         const Clock::time_point pausedAt = Clock::now();
-        QCOMPARE(caption(QStringLiteral("PauseMenu2")), QStringLiteral("&Resume"));
-        QCOMPARE(caption(QStringLiteral("PauseTray")), QStringLiteral("Resume"));
-        QCOMPARE(caption(QStringLiteral("Command3")), QStringLiteral("&Resume"));
+        QCOMPARE(caption(Control::PauseMenu2), QStringLiteral("&Resume"));
+        QCOMPARE(caption(Control::PauseTray), QStringLiteral("Resume"));
+        QCOMPARE(caption(Control::Command3), QStringLiteral("&Resume"));
         QVERIFY(recorder->recordUntil(pausedAt + 1s));
-        QCOMPARE(caption(QStringLiteral("Command2")), QStringLiteral("&Stop"));
+        QCOMPARE(caption(Control::Command2), QStringLiteral("&Stop"));
 
         const Clock::time_point resumedAt = Clock::now(); // at the latest
-        chooseFromTray(QStringLiteral("PauseTray"));      // reads "Resume"
-        QCOMPARE(caption(QStringLiteral("PauseMenu2")), QStringLiteral("Pa&use"));
-        QCOMPARE(caption(QStringLiteral("PauseTray")), QStringLiteral("Pause"));
-        QCOMPARE(caption(QStringLiteral("Command3")), QStringLiteral("Pa&use"));
+        chooseFromTray(Control::PauseTray);               // reads "Resume"
+        QCOMPARE(caption(Control::PauseMenu2), QStringLiteral("Pa&use"));
+        QCOMPARE(caption(Control::PauseTray), QStringLiteral("Pause"));
+        QCOMPARE(caption(Control::Command3), QStringLiteral("Pa&use"));
         waitForTheListToEnd();
         verifyStoppedInTheTray();
 

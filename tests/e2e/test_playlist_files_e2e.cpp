@@ -2,8 +2,8 @@
 // the save question when the program closes.
 #include "app/application.h"
 #include "app/main_window.h"
-#include "form/play_list_form.h"
 #include "desktop_driver.h"
+#include "form/play_list_form.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -97,7 +97,7 @@ private slots:
         QCOMPARE(title, QStringLiteral("Load a PlayList File..."));
         for (int i = 0; i < Entries.size(); ++i)
             QCOMPARE(app->form().playList().text(i), Entries[i]);
-        QVERIFY(app->window().action(QStringLiteral("playmenu2"))->isEnabled());
+        QVERIFY(app->window().action(Control::playmenu2)->isEnabled());
         QVERIFY(!app->form().storage().PlayListChanged());
     }
 

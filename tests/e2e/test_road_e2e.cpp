@@ -3,13 +3,13 @@
 // window has the focus, heard through a recording of the test desktop's sink, until Ctrl+Alt+X
 // closes the program. The steps run in order; once one fails, the rest are skipped.
 #include "app/application.h"
-#include "form/control_inventory.h"
-#include "controls/control_state.h"
 #include "app/main_window.h"
-#include "form/play_list_form.h"
 #include "audio_analysis.h"
 #include "audio_fixtures.h"
+#include "controls/control_state.h"
 #include "desktop_driver.h"
+#include "form/command_table.h"
+#include "form/play_list_form.h"
 #include "platform/qt/qt_tray_icon.h"
 #include "sink_recorder.h"
 
@@ -94,7 +94,7 @@ class RoadEndToEndTest : public QObject {
 
     MainWindow& window() { return app->window(); }
     PlayListForm& form() { return app->form(); }
-    QString caption(const QString& name) { return form().controls().caption(name); }
+    QString caption(Control control) { return form().controls().caption(control); }
     QSystemTrayIcon& icon() { return app->trayIcon().icon(); }
     bool iconInTray() { return icon().isVisible() && desktop::trayIconGeometry().isValid(); }
 
@@ -103,9 +103,9 @@ class RoadEndToEndTest : public QObject {
         return {
             QStringLiteral("track %1").arg(form().sequencer().CurrentTrack()),
             QStringLiteral("stop requested %1").arg(form().sequencer().StopRequested()),
-            caption(QStringLiteral("Command2")),
-            caption(QStringLiteral("PauseMenu2")),
-            caption(QStringLiteral("Command5")),
+            caption(Control::Command2),
+            caption(Control::PauseMenu2),
+            caption(Control::Command5),
             window().isVisible() ? QStringLiteral("window shown") : QStringLiteral("window hidden"),
             icon().isVisible() ? QStringLiteral("icon shown") : QStringLiteral("icon gone"),
         };
@@ -215,7 +215,8 @@ private slots:
             *answered = desktop::chooseFiles(modal, folder, Files);
             return *answered;
         });
-        QWidget* add = window().toolbar()->widgetForAction(window().toolbarButton("Add"));
+        QWidget* add =
+            window().toolbar()->widgetForAction(window().toolbarButton(ToolbarButton::Add));
         desktop::click(add->mapToGlobal(add->rect().center()), 1);
         QTRY_VERIFY(*answered);
         QStringList entries;
@@ -229,11 +230,12 @@ private slots:
 
     void playHidesTheWindowIntoTheTrayAndSounds() {
         const Clock::time_point playedAt = Clock::now();
-        QWidget* play = window().toolbar()->widgetForAction(window().toolbarButton("Play"));
+        QWidget* play =
+            window().toolbar()->widgetForAction(window().toolbarButton(ToolbarButton::Play));
         desktop::click(play->mapToGlobal(play->rect().center()), 1);
         QTRY_VERIFY(!window().isVisible());
         QTRY_VERIFY(iconInTray());
-        QCOMPARE(caption(QStringLiteral("Command2")), QStringLiteral("&Stop"));
+        QCOMPARE(caption(Control::Command2), QStringLiteral("&Stop"));
         QVERIFY(toneHeardSince(LongTone, playedAt));
         // The user goes on in another program.
         giveTheFocusToTheOtherWindow();
@@ -268,14 +270,14 @@ private slots:
 
     void ctrlAltPPausesAndResumes() {
         QVERIFY(desktop::key(QStringLiteral("ctrl+alt+p")));
-        QTRY_COMPARE(caption(QStringLiteral("PauseMenu2")), QStringLiteral("&Resume"));
+        QTRY_COMPARE(caption(Control::PauseMenu2), QStringLiteral("&Resume"));
         verifySilenceAfter(Clock::now());
-        QCOMPARE(caption(QStringLiteral("Command2")), QStringLiteral("&Stop"));
+        QCOMPARE(caption(Control::Command2), QStringLiteral("&Stop"));
         QCOMPARE(form().sequencer().CurrentTrack(), 0);
 
         const Clock::time_point resumedAt = Clock::now();
         QVERIFY(desktop::key(QStringLiteral("ctrl+alt+p")));
-        QTRY_COMPARE(caption(QStringLiteral("PauseMenu2")), QStringLiteral("Pa&use"));
+        QTRY_COMPARE(caption(Control::PauseMenu2), QStringLiteral("Pa&use"));
         QVERIFY(toneHeardSince(LongTone, resumedAt));
     }
 
@@ -283,8 +285,8 @@ private slots:
         int toggles = 0;
         const QMetaObject::Connection counting =
             connect(&form().controls(), &ControlState::changed, this,
-                    [&toggles](const QString& name, ControlField field) {
-                        if (name == QLatin1String("PauseMenu2") && field == ControlField::Caption)
+                    [&toggles](Control control, ControlField field) {
+                        if (control == Control::PauseMenu2 && field == ControlField::Caption)
                             ++toggles;
                     });
         auto disconnect = qScopeGuard([&] { QObject::disconnect(counting); });
@@ -303,11 +305,11 @@ private slots:
         QTRY_COMPARE(toggles, 1);
         verifySilenceAfter(Clock::now());
         QCOMPARE(toggles, 1);
-        QCOMPARE(caption(QStringLiteral("PauseMenu2")), QStringLiteral("&Resume"));
+        QCOMPARE(caption(Control::PauseMenu2), QStringLiteral("&Resume"));
 
         const Clock::time_point resumedAt = Clock::now();
         QVERIFY(desktop::key(QStringLiteral("ctrl+alt+p")));
-        QTRY_COMPARE(caption(QStringLiteral("PauseMenu2")), QStringLiteral("Pa&use"));
+        QTRY_COMPARE(caption(Control::PauseMenu2), QStringLiteral("Pa&use"));
         QVERIFY(toneHeardSince(LongTone, resumedAt));
     }
 
@@ -316,16 +318,16 @@ private slots:
         QVERIFY(!level.isEmpty() && !level.contains(0u));
 
         QVERIFY(desktop::key(QStringLiteral("ctrl+alt+m")));
-        QTRY_COMPARE(caption(QStringLiteral("Command5")), QStringLiteral("&Un-Mute"));
+        QTRY_COMPARE(caption(Control::Command5), QStringLiteral("&Un-Mute"));
         QTRY_COMPARE(sinkLevels(), QList<quint32>(level.size(), 0u));
         verifySilenceAfter(Clock::now());
         // Muted, not stopped.
-        QCOMPARE(caption(QStringLiteral("Command2")), QStringLiteral("&Stop"));
+        QCOMPARE(caption(Control::Command2), QStringLiteral("&Stop"));
         QCOMPARE(form().sequencer().CurrentTrack(), 0);
 
         const Clock::time_point unmutedAt = Clock::now();
         QVERIFY(desktop::key(QStringLiteral("ctrl+alt+m")));
-        QTRY_COMPARE(caption(QStringLiteral("Command5")), QStringLiteral("&Mute"));
+        QTRY_COMPARE(caption(Control::Command5), QStringLiteral("&Mute"));
         QTRY_COMPARE(sinkLevels(), level);
         QVERIFY(toneHeardSince(LongTone, unmutedAt));
     }
@@ -350,7 +352,7 @@ private slots:
         if (heard.value(0) == QLatin1String("first"))
             heard.removeFirst(); // the end of what played before the seek
         QCOMPARE(heard, (QStringList{"second", "first"}));
-        QCOMPARE(caption(QStringLiteral("Command2")), QStringLiteral("&Stop"));
+        QCOMPARE(caption(Control::Command2), QStringLiteral("&Stop"));
     }
 
     // Cancel keeps the program as it was: hidden in the tray, playing.
@@ -371,7 +373,7 @@ private slots:
 
     void ctrlAltSStops() {
         QVERIFY(desktop::key(QStringLiteral("ctrl+alt+s")));
-        QTRY_COMPARE(caption(QStringLiteral("Command2")), QStringLiteral("&Play"));
+        QTRY_COMPARE(caption(Control::Command2), QStringLiteral("&Play"));
         QTRY_VERIFY(!form().sequencer().StopRequested()); // the stop has completed
         verifySilenceAfter(Clock::now());
         QCOMPARE(form().sequencer().CurrentTrack(), -1);

@@ -1,10 +1,10 @@
 // The tray icon for real: the program hides into the test desktop's tray host and comes back,
 // driven by keys and clicks through the X server.
 #include "app/application.h"
-#include "form/control_inventory.h"
 #include "app/main_window.h"
-#include "form/play_list_form.h"
 #include "desktop_driver.h"
+#include "form/command_table.h"
+#include "form/play_list_form.h"
 #include "platform/qt/qt_tray_icon.h"
 
 #include <QAction>
@@ -36,7 +36,7 @@ class TrayEndToEndTest : public QObject {
 
     // Right-clicks the icon and, while the tray menu is open, runs act on it.
     void withTrayMenu(const std::function<void(QMenu*)>& act) {
-        QMenu* menu = window().menu(MenuName::Tray);
+        QMenu* menu = window().menu(Control::TrayPopupMain);
         bool opened = false;
         desktop::whenPopup([&](QWidget* popup) {
             if (popup != menu)
@@ -76,17 +76,18 @@ private slots:
         form.playList().select({0, 2});
         hideWithF5();
         QTRY_VERIFY(iconInTray());
-        QMap<QString, bool> enabled;
+        using C = Control;
+        QMap<Control, bool> enabled;
         withTrayMenu([&](QMenu*) {
-            for (const char* name : {"PlayTray", "SaveTray", "NextTray", "PrevTray",
-                                     "PlayCurrentTray", "PauseTray", "RestoreTray"})
-                enabled[name] = window().action(name)->isEnabled();
+            for (Control entry : {C::PlayTray, C::SaveTray, C::NextTray, C::PrevTray,
+                                  C::PlayCurrentTray, C::PauseTray, C::RestoreTray})
+                enabled[entry] = window().action(entry)->isEnabled();
             desktop::key(QStringLiteral("Escape"));
         });
-        const QMap<QString, bool> expected = {
-            {"PlayTray", true},         {"SaveTray", true},   {"NextTray", true},
-            {"PrevTray", true},         {"PauseTray", false}, {"RestoreTray", true},
-            {"PlayCurrentTray", false},
+        const QMap<Control, bool> expected = {
+            {C::PlayTray, true},         {C::SaveTray, true},   {C::NextTray, true},
+            {C::PrevTray, true},         {C::PauseTray, false}, {C::RestoreTray, true},
+            {C::PlayCurrentTray, false},
         };
         QCOMPARE(enabled, expected);
         QVERIFY(!window().isVisible());
@@ -110,7 +111,7 @@ private slots:
         hideWithF5();
         QTRY_VERIFY(iconInTray());
         withTrayMenu([this](QMenu* menu) {
-            QAction* restore = window().action(QStringLiteral("RestoreTray"));
+            QAction* restore = window().action(Control::RestoreTray);
             desktop::click(menu->mapToGlobal(menu->actionGeometry(restore).center()), 1);
         });
         QTRY_VERIFY(window().isVisible());
@@ -139,7 +140,7 @@ private slots:
         // Back, and hidden again: no second message.
         window().showWindow();
         QVERIFY(QTest::qWaitForWindowActive(&window()));
-        app->form().trigger(QStringLiteral("MinTrayMenu"));
+        app->form().choose(Control::MinTrayMenu);
         QTRY_VERIFY(window().isMinimized());
         QTest::qWait(200);
         QCOMPARE(shown.size(), 1);

@@ -3,10 +3,10 @@
 // Run once with the desktop's sound server and once without any (SONAVEK_E2E_NO_SOUND_SERVER).
 #include "../platform/mixer/sound_cards.h"
 #include "app/application.h"
-#include "form/control_inventory.h"
 #include "app/main_window.h"
-#include "form/play_list_form.h"
 #include "desktop_driver.h"
+#include "form/command_table.h"
+#include "form/play_list_form.h"
 
 #include <QAction>
 #include <QLabel>
@@ -68,7 +68,7 @@ class VolumeEndToEndTest : public QObject {
     std::unique_ptr<Application> app;
 
     MainWindow& window() { return app->window(); }
-    QString caption(const QString& name) { return app->form().controls().caption(name); }
+    QString caption(Control control) { return app->form().controls().caption(control); }
 
     // Sets the sink's level, then starts the program, which reads it.
     void start(quint32 level) {
@@ -94,14 +94,14 @@ class VolumeEndToEndTest : public QObject {
             break;
         case MuteWay::ToolbarButton: {
             QWidget* button =
-                window().toolbar()->widgetForAction(window().toolbarButton(QStringLiteral("Mute")));
+                window().toolbar()->widgetForAction(window().toolbarButton(ToolbarButton::Mute));
             QVERIFY(button);
             desktop::click(button->mapToGlobal(button->rect().center()), 1);
             break;
         }
         case MuteWay::TrayEntry:
-            QVERIFY(desktop::chooseFromTrayMenu(window().menu(MenuName::Tray),
-                                                window().action(QStringLiteral("MutePopMenu"))));
+            QVERIFY(desktop::chooseFromTrayMenu(window().menu(Control::TrayPopupMain),
+                                                window().action(Control::MutePopMenu)));
             break;
         }
     }
@@ -203,15 +203,15 @@ private slots:
 
         toggleMute(way);
         QTRY_COMPARE(sinkLevel(), qint64(0));
-        QCOMPARE(caption(QStringLiteral("Command5")), QStringLiteral("&Un-Mute"));
-        QCOMPARE(caption(QStringLiteral("MuteMenu")), QStringLiteral("&Un-Mute"));
+        QCOMPARE(caption(Control::Command5), QStringLiteral("&Un-Mute"));
+        QCOMPARE(caption(Control::MuteMenu), QStringLiteral("&Un-Mute"));
         QCOMPARE(window().volumeSlider()->value(), 46);
         QCOMPARE(window().volumeLabel()->text(), QStringLiteral("46"));
 
         toggleMute(way);
         QTRY_COMPARE(sinkLevel(), qint64(30147));
-        QCOMPARE(caption(QStringLiteral("Command5")), QStringLiteral("&Mute"));
-        QCOMPARE(caption(QStringLiteral("MuteMenu")), QStringLiteral("&Mute"));
+        QCOMPARE(caption(Control::Command5), QStringLiteral("&Mute"));
+        QCOMPARE(caption(Control::MuteMenu), QStringLiteral("&Mute"));
     }
 
     void muteWithAnEmptyListSaysSoAndWritesNothing_data() { addMuteWays(); }
@@ -235,7 +235,7 @@ private slots:
         QCOMPARE((*seen)->title, QStringLiteral("Brumo Sonavek"));
         QCOMPARE((*seen)->icon, QMessageBox::NoIcon);
         QCOMPARE(sinkLevel(), qint64(20000));
-        QCOMPARE(caption(QStringLiteral("Command5")), QStringLiteral("&Mute"));
+        QCOMPARE(caption(Control::Command5), QStringLiteral("&Mute"));
     }
 
     void withoutASoundServerTheWarningComesBeforeTheWindow() {
@@ -261,9 +261,9 @@ private slots:
         app->form().playList().append(QStringList{QStringLiteral("/music/a.mp3")});
         QVERIFY(QTest::qWaitForWindowActive(&window()));
         QVERIFY(desktop::key(QStringLiteral("ctrl+m")));
-        QTRY_COMPARE(caption(QStringLiteral("Command5")), QStringLiteral("&Un-Mute"));
+        QTRY_COMPARE(caption(Control::Command5), QStringLiteral("&Un-Mute"));
         QVERIFY(desktop::key(QStringLiteral("ctrl+m")));
-        QTRY_COMPARE(caption(QStringLiteral("Command5")), QStringLiteral("&Mute"));
+        QTRY_COMPARE(caption(Control::Command5), QStringLiteral("&Mute"));
         QCOMPARE(window().volumeLabel()->text(), QStringLiteral("0"));
     }
 };

@@ -1,45 +1,33 @@
 #include "form_fixture.h"
 
-#include "form/control_inventory.h"
-
 #include <QCoreApplication>
 
 namespace sonavek::test {
 
-QString setEnabled(const QString& name, bool enabled) {
+QString setEnabled(Control control, bool enabled) {
     return QStringLiteral("set(%1.enabled=%2)")
-        .arg(name, enabled ? QStringLiteral("true") : QStringLiteral("false"));
+        .arg(objectName(control), enabled ? QStringLiteral("true") : QStringLiteral("false"));
 }
 
-QString setCaption(const QString& name, const QString& caption) {
-    return QStringLiteral("set(%1.caption=%2)").arg(name, caption);
+QString setCaption(Control control, const QString& caption) {
+    return QStringLiteral("set(%1.caption=%2)").arg(objectName(control), caption);
 }
 
-QStringList setEnabled(const QStringList& names, bool enabled) {
+QStringList setEnabled(std::initializer_list<Control> controls, bool enabled) {
     QStringList lines;
-    for (const QString& name : names)
-        lines << setEnabled(name, enabled);
+    for (Control control : controls)
+        lines << setEnabled(control, enabled);
     return lines;
 }
 
 FormFixture::FormFixture() : form(services(window)) {
     ControlState& controls = form.controls();
     QObject::connect(&controls, &ControlState::changed, &form,
-                     [this, &controls](const QString& name, ControlField field) {
-                         switch (field) {
-                         case ControlField::Caption:
-                             log.add(setCaption(name, controls.caption(name)));
-                             break;
-                         case ControlField::Enabled:
-                             log.add(setEnabled(name, controls.isEnabled(name)));
-                             break;
-                         case ControlField::Visible:
-                             log.add(QStringLiteral("set(%1.visible=%2)")
-                                         .arg(name, controls.isVisible(name)
-                                                        ? QStringLiteral("true")
-                                                        : QStringLiteral("false")));
-                             break;
-                         }
+                     [this, &controls](Control control, ControlField field) {
+                         if (field == ControlField::Caption)
+                             log.add(setCaption(control, controls.caption(control)));
+                         else
+                             log.add(setEnabled(control, controls.isEnabled(control)));
                      });
     // The list's own changes, so that an operation that only edits the list leaves a trace.
     PlayListModel& list = form.playList();
@@ -54,7 +42,7 @@ FormFixture::FormFixture() : form(services(window)) {
                          log.add(QStringLiteral("list.remove(%1)").arg(row));
                      });
     // What the real window does around these two requests.
-    window.onPopupTrayMenu = [this] { form.menuOpening(MenuName::Tray); };
+    window.onPopupTrayMenu = [this] { form.menuOpening(Control::TrayPopupMain); };
     window.onRequestClose = [this] {
         bool cancel = false;
         form.Form_Unload(cancel);
@@ -70,8 +58,8 @@ void FormFixture::load() {
 
 void FormFixture::add(const QStringList& paths) {
     for (const QString& path : paths) {
-        fileDialog.script.append({FileDialogOutcome::Chosen, path, {}});
-        form.run(QStringLiteral("Command1_Click"));
+        fileDialog.choose({path});
+        form.Command1_Click();
     }
     log.clear();
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "form/play_list_form.h"
 #include "fakes.h"
+#include "form/play_list_form.h"
 
 #include <QStringList>
 
@@ -31,8 +31,8 @@ struct FormFixture : FakeServices {
 
     QStringList changes() const { return log.filtered(QStringLiteral("set(")); }
     QStringList playerCalls() const { return log.filtered(QStringLiteral("player.")); }
-    QString caption(const QString& name) { return form.controls().caption(name); }
-    bool isEnabled(const QString& name) { return form.controls().isEnabled(name); }
+    QString caption(Control control) const { return form.controls().caption(control); }
+    bool isEnabled(Control control) const { return form.controls().isEnabled(control); }
     qint32 currentTrack() const { return form.sequencer().CurrentTrack(); }
     bool stopRequested() const { return form.sequencer().StopRequested(); }
 };
@@ -41,9 +41,9 @@ struct FormFixture : FakeServices {
 QStringList numberedPaths(int count);
 
 // How one control-state change reads in the trace.
-QString setEnabled(const QString& name, bool enabled);
-QString setCaption(const QString& name, const QString& caption);
-// A list of "set(...)" lines for names that all get the same enabled flag, in order.
-QStringList setEnabled(const QStringList& names, bool enabled);
+QString setEnabled(Control control, bool enabled);
+QString setCaption(Control control, const QString& caption);
+// A list of "set(...)" lines for controls that all get the same enabled flag, in order.
+QStringList setEnabled(std::initializer_list<Control> controls, bool enabled);
 
 } // namespace sonavek::test

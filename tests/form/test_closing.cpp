@@ -30,14 +30,14 @@ void loadFile(FormFixture& f, const QString& path, const QByteArray& content) {
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(content);
     file.close();
-    f.fileDialog.script.append({FileDialogOutcome::Chosen, path, {}});
-    f.form.run(QStringLiteral("LoadPlayListMenu_Click"));
+    f.fileDialog.choose({path});
+    f.form.LoadPlayListMenu_Click();
     QCOMPARE(f.form.storage().LoadedCount(), 2);
 }
 
 void removeEntry(FormFixture& f, int index) {
     f.form.playList().select({index});
-    f.form.run(QStringLiteral("Command4_Click"));
+    f.form.Command4_Click();
 }
 
 void prepare(FormFixture& f, ListHistory history, const QString& dir) {
@@ -47,7 +47,7 @@ void prepare(FormFixture& f, ListHistory history, const QString& dir) {
     case ListHistory::Emptied:
         f.add({QStringLiteral("/m/a.mp3"), QStringLiteral("/m/b.mp3")});
         f.form.playList().select({0, 1});
-        f.form.run(QStringLiteral("Command4_Click"));
+        f.form.Command4_Click();
         break;
     case ListHistory::Added:
         f.add({QStringLiteral("/m/a.mp3"), QStringLiteral("/m/b.mp3")});
@@ -120,24 +120,24 @@ private slots:
         case SaveStep::None:
             break;
         case SaveStep::Cancelled:
-            f.fileDialog.script.append({FileDialogOutcome::Cancelled, {}, {}});
+            f.fileDialog.choose({});
             break;
         case SaveStep::Fails:
-            f.fileDialog.script.append(
-                {FileDialogOutcome::Chosen, dir.filePath(QStringLiteral("missing/saved.ply")), {}});
+            f.fileDialog.choose({dir.filePath(QStringLiteral("missing/saved.ply"))});
             break;
         case SaveStep::Succeeds:
-            f.fileDialog.script.append({FileDialogOutcome::Chosen, target, {}});
+            f.fileDialog.choose({target});
             break;
         }
 
-        QVERIFY(f.form.trigger(QStringLiteral("ExitMenu2")));
+        QVERIFY(f.form.choose(Control::ExitMenu2));
 
         QCOMPARE(f.closed, closes);
         QCOMPARE(f.log.filtered(QStringLiteral("message(Do you")).size(), asked ? 1 : 0);
         if (asked) {
             QCOMPARE(f.messages.shown[0].text, Question);
-            QCOMPARE(f.messages.shown[0].style, 0x10023u);
+            QCOMPARE(f.messages.shown[0].style,
+                     (MessageStyle{MessageButtons::YesNoCancel, MessageIcon::Question, true}));
             QCOMPARE(f.messages.shown[0].title, QString());
         }
         QCOMPARE(f.log.filtered(QStringLiteral("dialog.save")).size(),
@@ -154,12 +154,12 @@ private slots:
         FormFixture f;
         f.load();
         f.add({QStringLiteral("/m/a.mp3"), QStringLiteral("/m/b.mp3")});
-        f.form.run(QStringLiteral("Command2_Click"));
+        f.form.Command2_Click();
         QVERIFY(f.tray.shown);
         f.messages.answers = {MessageAnswer::Cancel};
         f.log.clear();
 
-        QVERIFY(f.form.trigger(QStringLiteral("ExitTray")));
+        QVERIFY(f.form.choose(Control::ExitTray));
 
         QVERIFY(!f.closed);
         QVERIFY(f.tray.shown);
@@ -175,12 +175,12 @@ private slots:
         FormFixture f;
         f.load();
         f.add({QStringLiteral("/m/a.mp3"), QStringLiteral("/m/b.mp3")});
-        f.form.run(QStringLiteral("Command2_Click"));
+        f.form.Command2_Click();
         f.messages.answers = {MessageAnswer::No};
         f.messages.onShow = [&f] { f.endPlayback(); };
         f.log.clear();
 
-        f.form.WinHook1_KeyUpHook(VirtualKey::X);
+        f.form.WinHook1_KeyUpHook(HotKey::X);
 
         QVERIFY(f.closed);
         QCOMPARE(f.log.calls,
@@ -195,12 +195,11 @@ private slots:
         QTemporaryDir dir;
         FormFixture f;
         prepare(f, ListHistory::Added, dir.path());
-        f.fileDialog.script.append(
-            {FileDialogOutcome::Chosen, dir.filePath(QStringLiteral("saved.ply")), {}});
-        f.form.run(QStringLiteral("SavePlayListMenu_Click"));
+        f.fileDialog.choose({dir.filePath(QStringLiteral("saved.ply"))});
+        f.form.SavePlayListMenu_Click();
         f.messages.answers = {MessageAnswer::No};
 
-        QVERIFY(f.form.trigger(QStringLiteral("Command6")));
+        QVERIFY(f.form.choose(Control::Command6));
 
         QVERIFY(f.closed);
         QCOMPARE(f.log.filtered(QStringLiteral("message(Do you")).size(), 1);

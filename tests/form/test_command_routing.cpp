@@ -1,5 +1,5 @@
-// Every button, menu entry, tray entry and toolbar key reaches exactly its operation; a
-// disabled entry or a separator runs nothing.
+// Every button, menu entry, tray entry and toolbar button reaches exactly its operation; a
+// disabled entry or a control without an operation runs nothing.
 
 #include "form_fixture.h"
 
@@ -7,6 +7,8 @@
 
 using namespace sonavek;
 using namespace sonavek::test;
+
+Q_DECLARE_METATYPE(sonavek::Handler)
 
 namespace {
 
@@ -19,8 +21,8 @@ void loadWithOneEntry(FormFixture& f) {
 }
 
 void setEveryControl(FormFixture& f, bool enabled) {
-    for (const QString& name : f.form.controls().names())
-        f.form.controls().setEnabled(name, enabled);
+    for (const CommandRow& row : commandTable())
+        f.form.controls().setEnabled(row.id, enabled);
     f.log.clear();
 }
 
@@ -37,11 +39,17 @@ class TestCommandRouting : public QObject {
     Q_OBJECT
 
 private slots:
-    // entry: what the user chooses; operation: the handler it must run, and nothing else;
+    // The table is indexed by control: every row sits at its own control's place.
+    void tableHoldsEveryControlInOrder() {
+        for (std::size_t i = 0; i < ControlCount; ++i)
+            QCOMPARE(commandTable()[i].id, Control(i));
+    }
+
+    // entry: what the user chooses; operation: the handler it must come to, and nothing else;
     // call: how the first thing that operation does starts, in the state above.
     void entryRunsItsOperation_data() {
-        QTest::addColumn<QString>("entry");
-        QTest::addColumn<QString>("operation");
+        QTest::addColumn<Control>("entry");
+        QTest::addColumn<Handler>("operation");
         QTest::addColumn<QString>("call");
 
         const QString add = QStringLiteral("dialog.open(Select the Files to Add...)");
@@ -53,96 +61,102 @@ private slots:
         const QString load = QStringLiteral("message(Do you wish to save your current playlist "
                                             "configuration before continuing?)");
         const QString save = QStringLiteral("dialog.save(Save Current PlayList...)");
+        const QString pause = QStringLiteral("player.pause");
+        const QString mute = QStringLiteral("mixer.write(0)");
+        const QString about = QStringLiteral("window.showAbout");
+        using C = Control;
+        using F = PlayListForm;
         const struct {
-            const char* entry;
-            const char* operation;
+            Control entry;
+            Handler operation;
             QString call;
         } rows[] = {
-            {"Command1", "Command1_Click", add},
-            {"Command2", "Command2_Click", play},
-            {"Command3", "PauseMenu2_Click", QStringLiteral("player.pause")},
-            {"Command4", "Command4_Click", remove},
-            {"Command5", "Command5_Click", QStringLiteral("mixer.write(0)")},
-            {"Command6", "Command6_Click", close},
-            {"Command7", "Command7_Click", QStringLiteral("player.stop")},
-            {"NewMenu", "NewMenu_Click", QStringLiteral("list.reset")},
-            {"LoadPlayListMenu", "LoadPlayListMenu_Click", load},
-            {"SavePlayListMenu", "SavePlayListMenu_Click", save},
-            {"AddMenu", "Command1_Click", add},
-            {"RemoveMenu", "Command4_Click", remove},
-            {"MoveUpMenu", "MoveUpMenu_Click",
+            {C::Command1, &F::Command1_Click, add},
+            {C::Command2, &F::Command2_Click, play},
+            {C::Command3, &F::PauseMenu2_Click, pause},
+            {C::Command4, &F::Command4_Click, remove},
+            {C::Command5, &F::Command5_Click, mute},
+            {C::Command6, &F::Command6_Click, close},
+            {C::Command7, &F::Command7_Click, QStringLiteral("player.stop")},
+            {C::NewMenu, &F::NewMenu_Click, QStringLiteral("list.reset")},
+            {C::LoadPlayListMenu, &F::LoadPlayListMenu_Click, load},
+            {C::SavePlayListMenu, &F::SavePlayListMenu_Click, save},
+            {C::AddMenu, &F::Command1_Click, add},
+            {C::RemoveMenu, &F::Command4_Click, remove},
+            {C::MoveUpMenu, &F::MoveUpMenu_Click,
              QStringLiteral("message(The selected file is already the first in the list.)")},
-            {"MoveDownMenu", "MoveDownMenu_Click",
+            {C::MoveDownMenu, &F::MoveDownMenu_Click,
              QStringLiteral("message(The selected file is already the last in your list.)")},
-            {"playmenu2", "Command2_Click", play},
-            {"playfromcurrentmenu", "playfromcurrentmenu_Click", play},
-            {"PauseMenu2", "PauseMenu2_Click", QStringLiteral("player.pause")},
-            {"MuteMenu", "Command5_Click", QStringLiteral("mixer.write(0)")},
-            {"PrevMenu", "prevmenu_Click", previous},
-            {"NextMenu", "nextmenu_Click", next},
-            {"MinTrayMenu", "MinTrayMenu_Click", QStringLiteral("window.hide")},
-            {"ExitMenu2", "Command6_Click", close},
-            {"HotKeyMenu", "HotKeyMenu_Click", QStringLiteral("message(Use the following")},
-            {"MailMeMenu", "MailMeMenu_Click", QStringLiteral("shell.open(mailto:")},
-            {"VisitMeMenu", "VisitMeMenu_Click", QStringLiteral("shell.open(http")},
-            {"DisclaimerMenu", "DisclaimerMenu_Click", QStringLiteral("window.showDisclaimer")},
-            {"AboutMenu", "AboutMenu_Click", QStringLiteral("window.showAbout")},
-            {"ExitTray", "Command6_Click", close},
-            {"AboutTray", "AboutMenu_Click", QStringLiteral("window.showAbout")},
-            {"NextTray", "nextmenu_Click", next},
-            {"PrevTray", "prevmenu_Click", previous},
+            {C::playmenu2, &F::Command2_Click, play},
+            {C::playfromcurrentmenu, &F::playfromcurrentmenu_Click, play},
+            {C::PauseMenu2, &F::PauseMenu2_Click, pause},
+            {C::MuteMenu, &F::Command5_Click, mute},
+            {C::PrevMenu, &F::prevmenu_Click, previous},
+            {C::NextMenu, &F::nextmenu_Click, next},
+            {C::MinTrayMenu, &F::MinTrayMenu_Click, QStringLiteral("window.hide")},
+            {C::ExitMenu2, &F::Command6_Click, close},
+            {C::HotKeyMenu, &F::HotKeyMenu_Click, QStringLiteral("message(Use the following")},
+            {C::MailMeMenu, &F::MailMeMenu_Click, QStringLiteral("shell.open(mailto:")},
+            {C::VisitMeMenu, &F::VisitMeMenu_Click, QStringLiteral("shell.open(http")},
+            {C::DisclaimerMenu, &F::DisclaimerMenu_Click, QStringLiteral("window.showDisclaimer")},
+            {C::AboutMenu, &F::AboutMenu_Click, about},
+            {C::ExitTray, &F::Command6_Click, close},
+            {C::AboutTray, &F::AboutMenu_Click, about},
+            {C::NextTray, &F::nextmenu_Click, next},
+            {C::PrevTray, &F::prevmenu_Click, previous},
             // The tray's toggle entry runs the mute toggle.
-            {"MutePopMenu", "Command5_Click", QStringLiteral("mixer.write(0)")},
-            {"PauseTray", "PauseMenu2_Click", QStringLiteral("player.pause")},
-            {"PlayCurrentTray", "playfromcurrentmenu_Click", play},
-            {"PlayTray", "Command2_Click", play},
-            {"AddTray", "Command1_Click", add},
-            {"SaveTray", "SavePlayListMenu_Click", save},
-            {"LoadTray", "LoadPlayListMenu_Click", load},
-            {"RestoreTray", "RestoreTray_Click", QStringLiteral("tray.remove")},
+            {C::MutePopMenu, &F::Command5_Click, mute},
+            {C::PauseTray, &F::PauseMenu2_Click, pause},
+            {C::PlayCurrentTray, &F::playfromcurrentmenu_Click, play},
+            {C::PlayTray, &F::Command2_Click, play},
+            {C::AddTray, &F::Command1_Click, add},
+            {C::SaveTray, &F::SavePlayListMenu_Click, save},
+            {C::LoadTray, &F::LoadPlayListMenu_Click, load},
+            {C::RestoreTray, &F::RestoreTray_Click, QStringLiteral("tray.remove")},
         };
         for (const auto& row : rows)
-            QTest::newRow(row.entry)
-                << QString::fromLatin1(row.entry) << QString::fromLatin1(row.operation) << row.call;
+            QTest::newRow(qPrintable(sonavek::objectName(row.entry)))
+                << row.entry << row.operation << row.call;
     }
 
     void entryRunsItsOperation() {
-        QFETCH(QString, entry);
-        QFETCH(QString, operation);
+        QFETCH(Control, entry);
+        QFETCH(Handler, operation);
         QFETCH(QString, call);
 
         // Every entry enabled: only the routing is under test here.
         FormFixture routed;
         loadWithOneEntry(routed);
         setEveryControl(routed, true);
-        QVERIFY(routed.form.trigger(entry));
+        QVERIFY(routed.form.choose(entry));
 
         FormFixture direct;
         loadWithOneEntry(direct);
         setEveryControl(direct, true);
-        QVERIFY(direct.form.run(operation));
+        (direct.form.*operation)();
 
         QVERIFY2(firstCall(direct).startsWith(call), qPrintable(firstCall(direct)));
         QCOMPARE(routed.log.calls, direct.log.calls);
     }
 
     void disabledEntryRunsNothing_data() {
-        QTest::addColumn<QString>("entry");
-        for (const char* entry : {"Command1", "Command2", "Command5", "Command7", "playmenu2",
-                                  "PauseMenu2", "NextMenu", "MuteMenu", "ExitMenu2", "AboutMenu",
-                                  "PlayTray", "MutePopMenu", "RestoreTray", "ExitTray"})
-            QTest::newRow(entry) << QString::fromLatin1(entry);
+        QTest::addColumn<Control>("entry");
+        using C = Control;
+        for (Control entry : {C::Command1, C::Command2, C::Command5, C::Command7, C::playmenu2,
+                              C::PauseMenu2, C::NextMenu, C::MuteMenu, C::ExitMenu2, C::AboutMenu,
+                              C::PlayTray, C::MutePopMenu, C::RestoreTray, C::ExitTray})
+            QTest::newRow(qPrintable(sonavek::objectName(entry))) << entry;
     }
 
     void disabledEntryRunsNothing() {
-        QFETCH(QString, entry);
+        QFETCH(Control, entry);
         FormFixture f;
         loadWithOneEntry(f);
         setEveryControl(f, true);
         f.form.controls().setEnabled(entry, false);
         f.log.clear();
 
-        QVERIFY(!f.form.trigger(entry));
+        QVERIFY(!f.form.choose(entry));
         FormFixture::settle();
         QCOMPARE(f.log.calls, QStringList());
     }
@@ -154,74 +168,63 @@ private slots:
         loadWithOneEntry(f);
         f.log.clear();
 
-        QVERIFY(!f.form.trigger(QStringLiteral("PauseMenu2")));
-        QVERIFY(!f.form.trigger(QStringLiteral("PauseTray")));
+        QVERIFY(!f.form.choose(Control::PauseMenu2));
+        QVERIFY(!f.form.choose(Control::PauseTray));
         QCOMPARE(f.log.calls, QStringList());
-        QVERIFY(f.form.trigger(QStringLiteral("Command3")));
+        QVERIFY(f.form.choose(Control::Command3));
         QCOMPARE(f.playerCalls(), QStringList{QStringLiteral("player.pause")});
     }
 
-    void namesWithoutOperationRunNothing_data() {
-        QTest::addColumn<QString>("name");
-        for (const char* name :
-             {"divide29287", "divider", "Divide1", "DivideTray5", "divide991", "filemenu2",
-              "HelpMenu", "TrayPopupMain", "Slider1", "PlayList", "", "command1", "Unknown"})
-            QTest::newRow(*name ? name : "empty") << QString::fromLatin1(name);
-    }
-
-    void namesWithoutOperationRunNothing() {
-        QFETCH(QString, name);
-        FormFixture f;
-        loadWithOneEntry(f);
-        f.log.clear();
-
-        QVERIFY(!f.form.trigger(name));
-        QCOMPARE(f.log.calls, QStringList());
+    // Separators, menus and the other controls have no operation of their own.
+    void controlsWithoutOperationRunNothing() {
+        int withoutOperation = 0;
+        for (const CommandRow& row : commandTable()) {
+            const bool chosenEntry =
+                row.kind == ControlKind::Button || row.kind == ControlKind::MenuEntry;
+            QCOMPARE(row.handler != nullptr, chosenEntry);
+            if (chosenEntry)
+                continue;
+            ++withoutOperation;
+            FormFixture f;
+            loadWithOneEntry(f);
+            f.log.clear();
+            QVERIFY2(!f.form.choose(row.id), qPrintable(row.objectName));
+            QCOMPARE(f.log.calls, QStringList());
+        }
+        QVERIFY(withoutOperation > 0);
     }
 
     // The toolbar's buttons are never disabled, and they run their operations whatever the
     // state of the buttons and menu entries for the same operations.
-    void toolbarKeyRunsItsOperation_data() {
-        QTest::addColumn<QString>("key");
-        QTest::addColumn<QString>("operation"); // empty: the key runs nothing
-        QTest::newRow("Add") << "Add"
-                             << "Command1_Click";
-        QTest::newRow("Remove") << "Remove"
-                                << "Command4_Click";
-        QTest::newRow("Play") << "Play"
-                              << "Command2_Click";
-        QTest::newRow("Pause") << "Pause"
-                               << "PauseMenu2_Click";
-        QTest::newRow("Exit") << "Exit"
-                              << "Command6_Click";
-        QTest::newRow("About") << "About"
-                               << "AboutMenu_Click";
-        QTest::newRow("Mute") << "Mute"
-                              << "Command5_Click";
-        QTest::newRow("separator") << "sep1"
-                                   << "";
-        QTest::newRow("other case") << "play"
-                                    << "";
-        QTest::newRow("with a space") << "Play "
-                                      << "";
-        QTest::newRow("empty") << ""
-                               << "";
+    void toolbarButtonRunsItsOperation_data() {
+        QTest::addColumn<ToolbarButton>("button");
+        QTest::addColumn<QList<Handler>>("operation"); // empty: the button runs nothing
+        using B = ToolbarButton;
+        using F = PlayListForm;
+        QTest::newRow("Add") << B::Add << QList<Handler>{&F::Command1_Click};
+        QTest::newRow("Remove") << B::Remove << QList<Handler>{&F::Command4_Click};
+        QTest::newRow("Play") << B::Play << QList<Handler>{&F::Command2_Click};
+        QTest::newRow("Pause") << B::Pause << QList<Handler>{&F::PauseMenu2_Click};
+        QTest::newRow("Exit") << B::Exit << QList<Handler>{&F::Command6_Click};
+        QTest::newRow("About") << B::About << QList<Handler>{&F::AboutMenu_Click};
+        QTest::newRow("Mute") << B::Mute << QList<Handler>{&F::Command5_Click};
+        QTest::newRow("separator") << B::Sep1 << QList<Handler>{};
     }
 
-    void toolbarKeyRunsItsOperation() {
-        QFETCH(QString, key);
-        QFETCH(QString, operation);
+    void toolbarButtonRunsItsOperation() {
+        QFETCH(ToolbarButton, button);
+        QFETCH(QList<Handler>, operation);
 
         FormFixture clicked;
         loadWithOneEntry(clicked);
         setEveryControl(clicked, false);
-        clicked.form.Toolbar1_ButtonClick(key);
+        clicked.form.Toolbar1_ButtonClick(button);
 
         FormFixture direct;
         loadWithOneEntry(direct);
         setEveryControl(direct, false);
-        if (!operation.isEmpty()) {
-            QVERIFY(direct.form.run(operation));
+        for (Handler handler : operation) {
+            (direct.form.*handler)();
             QVERIFY(!direct.log.calls.isEmpty());
         }
 
@@ -233,10 +236,10 @@ private slots:
     void toolbarPlayRightAfterStartUp() {
         FormFixture f;
         f.load();
-        QVERIFY(!f.isEnabled(QStringLiteral("Command2")));
-        QVERIFY(!f.isEnabled(QStringLiteral("playmenu2")));
+        QVERIFY(!f.isEnabled(Control::Command2));
+        QVERIFY(!f.isEnabled(Control::playmenu2));
 
-        f.form.Toolbar1_ButtonClick(QStringLiteral("Play"));
+        f.form.Toolbar1_ButtonClick(ToolbarButton::Play);
 
         QCOMPARE(f.log.calls,
                  QStringList{QStringLiteral("message(You must have at least one MP3 file in the "

@@ -1,7 +1,7 @@
 // Opening the File menu sets its entries' enabled flags from the list's size and selection,
 // in a fixed order, and touches nothing else.
 
-#include "form/control_inventory.h"
+#include "form/command_table.h"
 #include "form_fixture.h"
 
 #include <QTest>
@@ -18,15 +18,17 @@ private slots:
         f.load();
         // Entries were there and all went: only the count matters.
         f.add(numberedPaths(2));
-        f.form.run(QStringLiteral("NewMenu_Click"));
+        f.form.NewMenu_Click();
         f.log.clear();
 
-        f.form.menuOpening(MenuName::File);
+        f.form.menuOpening(Control::filemenu2);
 
-        QCOMPARE(f.log.calls, setEnabled({"NextMenu", "PrevMenu", "NextTray", "PrevTray",
-                                          "playmenu2", "SavePlayListMenu", "RemoveMenu",
-                                          "MoveUpMenu", "MoveDownMenu", "playfromcurrentmenu"},
-                                         false));
+        QCOMPARE(
+            f.log.calls,
+            setEnabled({Control::NextMenu, Control::PrevMenu, Control::NextTray, Control::PrevTray,
+                        Control::playmenu2, Control::SavePlayListMenu, Control::RemoveMenu,
+                        Control::MoveUpMenu, Control::MoveDownMenu, Control::playfromcurrentmenu},
+                       false));
     }
 
     void listWithEntries_data() {
@@ -73,16 +75,17 @@ private slots:
         f.form.playList().setListIndex(focus);
         f.form.playList().select(selected);
 
-        f.form.menuOpening(MenuName::File);
+        f.form.menuOpening(Control::filemenu2);
 
         const bool seek = count > 1;
         const QStringList expected =
-            setEnabled({"playmenu2", "SavePlayListMenu"}, true) +
-            setEnabled({"NextMenu", "PrevMenu", "NextTray", "PrevTray"}, seek) +
-            QStringList{setEnabled(QStringLiteral("RemoveMenu"), remove),
-                        setEnabled(QStringLiteral("playfromcurrentmenu"), playFromSelected),
-                        setEnabled(QStringLiteral("MoveUpMenu"), moveUp),
-                        setEnabled(QStringLiteral("MoveDownMenu"), moveDown)};
+            setEnabled({Control::playmenu2, Control::SavePlayListMenu}, true) +
+            setEnabled({Control::NextMenu, Control::PrevMenu, Control::NextTray, Control::PrevTray},
+                       seek) +
+            QStringList{setEnabled(Control::RemoveMenu, remove),
+                        setEnabled(Control::playfromcurrentmenu, playFromSelected),
+                        setEnabled(Control::MoveUpMenu, moveUp),
+                        setEnabled(Control::MoveDownMenu, moveDown)};
         QCOMPARE(f.log.calls, expected);
     }
 
@@ -92,18 +95,18 @@ private slots:
         FormFixture f;
         f.load();
         f.add(numberedPaths(1));
-        f.form.run(QStringLiteral("Command2_Click"));
+        f.form.Command2_Click();
         f.log.clear();
 
-        f.form.menuOpening(MenuName::File);
+        f.form.menuOpening(Control::filemenu2);
 
-        QVERIFY(f.isEnabled(QStringLiteral("playmenu2")));
-        QCOMPARE(f.caption(QStringLiteral("playmenu2")), QStringLiteral("&Stop"));
-        QVERIFY(!f.isEnabled(QStringLiteral("AddMenu")));
-        QVERIFY(f.isEnabled(QStringLiteral("PauseMenu2")));
+        QVERIFY(f.isEnabled(Control::playmenu2));
+        QCOMPARE(f.caption(Control::playmenu2), QStringLiteral("&Stop"));
+        QVERIFY(!f.isEnabled(Control::AddMenu));
+        QVERIFY(f.isEnabled(Control::PauseMenu2));
         // One entry: no seeking, also during playback.
-        QVERIFY(!f.isEnabled(QStringLiteral("NextMenu")));
-        QVERIFY(!f.isEnabled(QStringLiteral("PrevTray")));
+        QVERIFY(!f.isEnabled(Control::NextMenu));
+        QVERIFY(!f.isEnabled(Control::PrevTray));
         QCOMPARE(f.log.filtered(QStringLiteral("set(AddMenu")), QStringList());
         QCOMPARE(f.log.filtered(QStringLiteral("set(PauseMenu2")), QStringList());
     }
@@ -113,7 +116,7 @@ private slots:
         FormFixture f;
         f.load();
         f.add(numberedPaths(2));
-        f.form.menuOpening(MenuName::Help);
+        f.form.menuOpening(Control::HelpMenu);
         QCOMPARE(f.log.calls, QStringList());
     }
 };

@@ -12,44 +12,29 @@ class TestFormLoad : public QObject {
 
 private slots:
     void captionsAfterLoad_data() {
-        QTest::addColumn<QString>("name");
+        QTest::addColumn<Control>("name");
         QTest::addColumn<QString>("caption");
         // Key hints follow a TAB and read back with it.
-        QTest::newRow("PauseMenu2") << "PauseMenu2"
-                                    << "Pa&use\tP";
-        QTest::newRow("PrevMenu") << "PrevMenu"
-                                  << "Seek Pre&vious\t-";
-        QTest::newRow("NextMenu") << "NextMenu"
-                                  << "Seek &Next\t+";
-        QTest::newRow("MailMeMenu") << "MailMeMenu"
-                                    << "&Mail Brumo Roridozerer\tM";
-        QTest::newRow("DisclaimerMenu") << "DisclaimerMenu"
-                                        << "&Disclaimer\tD";
-        QTest::newRow("AboutMenu") << "AboutMenu"
-                                   << "&About\tA";
-        QTest::newRow("Command2") << "Command2"
-                                  << "&Play";
-        QTest::newRow("Command3") << "Command3"
-                                  << "Pa&use";
-        QTest::newRow("Command5") << "Command5"
-                                  << "&Mute";
-        QTest::newRow("playmenu2") << "playmenu2"
-                                   << "&Play";
-        QTest::newRow("PlayTray") << "PlayTray"
-                                  << "Play";
-        QTest::newRow("PauseTray") << "PauseTray"
-                                   << "Pause";
-        QTest::newRow("MuteMenu") << "MuteMenu"
-                                  << "&Mute";
-        QTest::newRow("window title") << "PlayListForm"
-                                      << "Brumo Sonavek";
+        QTest::newRow("PauseMenu2") << Control::PauseMenu2 << "Pa&use\tP";
+        QTest::newRow("PrevMenu") << Control::PrevMenu << "Seek Pre&vious\t-";
+        QTest::newRow("NextMenu") << Control::NextMenu << "Seek &Next\t+";
+        QTest::newRow("MailMeMenu") << Control::MailMeMenu << "&Mail Brumo Roridozerer\tM";
+        QTest::newRow("DisclaimerMenu") << Control::DisclaimerMenu << "&Disclaimer\tD";
+        QTest::newRow("AboutMenu") << Control::AboutMenu << "&About\tA";
+        QTest::newRow("Command2") << Control::Command2 << "&Play";
+        QTest::newRow("Command3") << Control::Command3 << "Pa&use";
+        QTest::newRow("Command5") << Control::Command5 << "&Mute";
+        QTest::newRow("playmenu2") << Control::playmenu2 << "&Play";
+        QTest::newRow("PlayTray") << Control::PlayTray << "Play";
+        QTest::newRow("PauseTray") << Control::PauseTray << "Pause";
+        QTest::newRow("MuteMenu") << Control::MuteMenu << "&Mute";
+        QTest::newRow("window title") << Control::PlayListForm << "Brumo Sonavek";
         // The mixer's level is 0: the slider does not move, so the label stays empty.
-        QTest::newRow("Label1") << "Label1"
-                                << "";
+        QTest::newRow("Label1") << Control::Label1 << "";
     }
 
     void captionsAfterLoad() {
-        QFETCH(QString, name);
+        QFETCH(Control, name);
         QFETCH(QString, caption);
         FormFixture f;
         f.load();
@@ -57,24 +42,25 @@ private slots:
     }
 
     void enabledAfterLoad_data() {
-        QTest::addColumn<QString>("name");
+        QTest::addColumn<Control>("name");
         QTest::addColumn<bool>("enabled");
-        for (const char* name : {"Command2", "Command4", "playmenu2", "PauseMenu2", "PauseTray"})
-            QTest::newRow(name) << QString::fromLatin1(name) << false;
+        using C = Control;
+        for (Control name : {C::Command2, C::Command4, C::playmenu2, C::PauseMenu2, C::PauseTray})
+            QTest::newRow(qPrintable(sonavek::objectName(name))) << name << false;
         // Enabled although the list is empty: only opening the File menu corrects them.
-        for (const char* name : {"RemoveMenu",       "MoveUpMenu", "MoveDownMenu",
-                                 "PrevMenu",         "NextMenu",   "playfromcurrentmenu",
-                                 "SavePlayListMenu", "Command1",   "Command3",
-                                 "Command5",         "Command6",   "Command7",
-                                 "Slider1",          "ExitTray",   "AboutTray",
-                                 "NextTray",         "PrevTray",   "MutePopMenu",
-                                 "PlayCurrentTray",  "PlayTray",   "AddTray",
-                                 "SaveTray",         "LoadTray",   "RestoreTray"})
-            QTest::newRow(name) << QString::fromLatin1(name) << true;
+        for (Control name : {C::RemoveMenu,       C::MoveUpMenu, C::MoveDownMenu,
+                             C::PrevMenu,         C::NextMenu,   C::playfromcurrentmenu,
+                             C::SavePlayListMenu, C::Command1,   C::Command3,
+                             C::Command5,         C::Command6,   C::Command7,
+                             C::Slider1,          C::ExitTray,   C::AboutTray,
+                             C::NextTray,         C::PrevTray,   C::MutePopMenu,
+                             C::PlayCurrentTray,  C::PlayTray,   C::AddTray,
+                             C::SaveTray,         C::LoadTray,   C::RestoreTray})
+            QTest::newRow(qPrintable(sonavek::objectName(name))) << name << true;
     }
 
     void enabledAfterLoad() {
-        QFETCH(QString, name);
+        QFETCH(Control, name);
         QFETCH(bool, enabled);
         FormFixture f;
         f.load();
@@ -86,24 +72,24 @@ private slots:
     void stepsRunInOrder() {
         FormFixture f;
         f.mixer.level = 30000;
-        f.mixer.control = {7, 0, 65535};
+        f.mixer.control = {7, 65535};
         f.form.Form_Load([&f] { f.log.add(QStringLiteral("window steps")); });
 
         const QStringList expected = {
-            setCaption(QStringLiteral("PauseMenu2"), QStringLiteral("Pa&use\tP")),
-            setCaption(QStringLiteral("PrevMenu"), QStringLiteral("Seek Pre&vious\t-")),
-            setCaption(QStringLiteral("NextMenu"), QStringLiteral("Seek &Next\t+")),
-            setCaption(QStringLiteral("MailMeMenu"), QStringLiteral("&Mail Brumo Roridozerer\tM")),
-            setCaption(QStringLiteral("DisclaimerMenu"), QStringLiteral("&Disclaimer\tD")),
-            setCaption(QStringLiteral("AboutMenu"), QStringLiteral("&About\tA")),
+            setCaption(Control::PauseMenu2, QStringLiteral("Pa&use\tP")),
+            setCaption(Control::PrevMenu, QStringLiteral("Seek Pre&vious\t-")),
+            setCaption(Control::NextMenu, QStringLiteral("Seek &Next\t+")),
+            setCaption(Control::MailMeMenu, QStringLiteral("&Mail Brumo Roridozerer\tM")),
+            setCaption(Control::DisclaimerMenu, QStringLiteral("&Disclaimer\tD")),
+            setCaption(Control::AboutMenu, QStringLiteral("&About\tA")),
             QStringLiteral("window steps"),
-            setEnabled(QStringLiteral("PauseTray"), false),
+            setEnabled(Control::PauseTray, false),
             QStringLiteral("mixer.open"),
             QStringLiteral("mixer.find"),
             QStringLiteral("mixer.read(7)"),
-            setCaption(QStringLiteral("Label1"), QStringLiteral("46")),
+            setCaption(Control::Label1, QStringLiteral("46")),
             QStringLiteral("mixer.write(30146)"),
-            setCaption(QStringLiteral("Command5"), QStringLiteral("&Mute")),
+            setCaption(Control::Command5, QStringLiteral("&Mute")),
         };
         // When the desktop-wide keys start is no part of this order.
         QStringList trace = f.log.calls;
@@ -120,21 +106,22 @@ private slots:
     // another program holds, are said once at start-up.
     void hotKeysAtStartUp_data() {
         QTest::addColumn<bool>("supported");
-        QTest::addColumn<QStringList>("refused");
+        QTest::addColumn<QList<HotKey>>("refused");
         QTest::addColumn<QString>("message"); // a part of the text; empty: no message
-        QTest::addColumn<unsigned>("style");
-        QTest::newRow("all taken") << true << QStringList() << QString() << 0u;
-        QTest::newRow("some refused") << true << QStringList{"Ctrl+Alt+P", "Ctrl+Alt+S"}
-                                      << "Ctrl+Alt+P, Ctrl+Alt+S" << MessageStyle::IconWarning;
-        QTest::newRow("no X11") << false << QStringList() << "hot keys are off"
-                                << MessageStyle::IconInformation;
+        QTest::addColumn<MessageStyle>("style");
+        QTest::newRow("all taken") << true << QList<HotKey>() << QString() << MessageStyle{};
+        QTest::newRow("some refused")
+            << true << QList<HotKey>{HotKey::P, HotKey::KeypadPlus}
+            << "cannot: Ctrl+Alt+P, Ctrl+Alt+Num +." << MessageStyle::warning();
+        QTest::newRow("no X11") << false << QList<HotKey>() << "hot keys are off"
+                                << MessageStyle::information();
     }
 
     void hotKeysAtStartUp() {
         QFETCH(bool, supported);
-        QFETCH(QStringList, refused);
+        QFETCH(QList<HotKey>, refused);
         QFETCH(QString, message);
-        QFETCH(unsigned, style);
+        QFETCH(MessageStyle, style);
         FormFixture f;
         f.hotKeys.supported = supported;
         f.hotKeys.refused = refused;

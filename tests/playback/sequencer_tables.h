@@ -11,54 +11,60 @@ namespace sonavek::test {
 // Play, around its advance (player calls, if any, go between the two halves) and before the
 // window goes to the tray.
 inline QStringList playTableBeforeAdvance() {
-    return QStringList{setCaption(QStringLiteral("Command2"), QStringLiteral("&Stop")),
-                       setCaption(QStringLiteral("playmenu2"), QStringLiteral("&Stop")),
-                       setCaption(QStringLiteral("PlayTray"), QStringLiteral("Stop"))} +
-           setEnabled({"PauseMenu2", "PauseTray", "NextMenu", "NextTray", "PrevTray", "PrevMenu"},
+    return QStringList{setCaption(Control::Command2, QStringLiteral("&Stop")),
+                       setCaption(Control::playmenu2, QStringLiteral("&Stop")),
+                       setCaption(Control::PlayTray, QStringLiteral("Stop"))} +
+           setEnabled({Control::PauseMenu2, Control::PauseTray, Control::NextMenu,
+                       Control::NextTray, Control::PrevTray, Control::PrevMenu},
                       true);
 }
 
 inline QStringList playTableAfterAdvance() {
-    return setEnabled({"Command1", "AddMenu", "AddTray", "RemoveMenu"}, false) +
-           setEnabled({"NextTray", "PrevTray"}, true);
+    return setEnabled({Control::Command1, Control::AddMenu, Control::AddTray, Control::RemoveMenu},
+                      false) +
+           setEnabled({Control::NextTray, Control::PrevTray}, true);
 }
 
 inline QStringList endOfListTable() {
-    return setEnabled({"Command1", "Command4"}, true) +
-           setEnabled({"PauseMenu2", "PauseTray", "PrevTray", "PrevMenu", "NextTray", "NextMenu"},
+    return setEnabled({Control::Command1, Control::Command4}, true) +
+           setEnabled({Control::PauseMenu2, Control::PauseTray, Control::PrevTray,
+                       Control::PrevMenu, Control::NextTray, Control::NextMenu},
                       false) +
-           QStringList{setCaption(QStringLiteral("Command2"), QStringLiteral("&Play")),
-                       setCaption(QStringLiteral("PlayTray"), QStringLiteral("Play")),
-                       setCaption(QStringLiteral("playmenu2"), QStringLiteral("&Play"))};
+           QStringList{setCaption(Control::Command2, QStringLiteral("&Play")),
+                       setCaption(Control::PlayTray, QStringLiteral("Play")),
+                       setCaption(Control::playmenu2, QStringLiteral("&Play"))};
 }
 
 inline QStringList stopTable() {
-    return setEnabled({"PrevTray", "PrevMenu", "NextTray", "NextMenu", "PauseMenu2", "PauseTray"},
+    return setEnabled({Control::PrevTray, Control::PrevMenu, Control::NextTray, Control::NextMenu,
+                       Control::PauseMenu2, Control::PauseTray},
                       false) +
-           QStringList{setCaption(QStringLiteral("Command2"), QStringLiteral("&Play")),
-                       setCaption(QStringLiteral("playmenu2"), QStringLiteral("&Play")),
-                       setCaption(QStringLiteral("PlayTray"), QStringLiteral("Play"))} +
-           setEnabled({"playfromcurrentmenu", "PlayCurrentTray", "Command1", "Command2", "AddMenu",
-                       "AddTray", "RemoveMenu"},
+           QStringList{setCaption(Control::Command2, QStringLiteral("&Play")),
+                       setCaption(Control::playmenu2, QStringLiteral("&Play")),
+                       setCaption(Control::PlayTray, QStringLiteral("Play"))} +
+           setEnabled({Control::playfromcurrentmenu, Control::PlayCurrentTray, Control::Command1,
+                       Control::Command2, Control::AddMenu, Control::AddTray, Control::RemoveMenu},
                       true);
 }
 
 inline QStringList stopCompletedTable() {
-    return QStringList{setCaption(QStringLiteral("Command2"), QStringLiteral("&Play"))} +
-           setEnabled({"Command1", "Command4"}, true) +
-           QStringList{setCaption(QStringLiteral("playmenu2"), QStringLiteral("&Play")),
-                       setCaption(QStringLiteral("PlayTray"), QStringLiteral("Play"))} +
-           setEnabled({"PauseMenu2", "PauseTray", "PrevTray", "PrevMenu", "NextTray", "NextMenu"},
+    return QStringList{setCaption(Control::Command2, QStringLiteral("&Play"))} +
+           setEnabled({Control::Command1, Control::Command4}, true) +
+           QStringList{setCaption(Control::playmenu2, QStringLiteral("&Play")),
+                       setCaption(Control::PlayTray, QStringLiteral("Play"))} +
+           setEnabled({Control::PauseMenu2, Control::PauseTray, Control::PrevTray,
+                       Control::PrevMenu, Control::NextTray, Control::NextMenu},
                       false);
 }
 
 inline QStringList playFromSelectedTable() {
-    return QStringList{setCaption(QStringLiteral("Command2"), QStringLiteral("&Stop")),
-                       setCaption(QStringLiteral("playmenu2"), QStringLiteral("&Stop"))} +
-           setEnabled({"Command1", "Command4"}, false) +
-           QStringList{setEnabled(QStringLiteral("PauseMenu2"), true),
-                       setEnabled(QStringLiteral("playfromcurrentmenu"), false)} +
-           setEnabled({"NextMenu", "PrevMenu", "PrevTray", "NextTray"}, true);
+    return QStringList{setCaption(Control::Command2, QStringLiteral("&Stop")),
+                       setCaption(Control::playmenu2, QStringLiteral("&Stop"))} +
+           setEnabled({Control::Command1, Control::Command4}, false) +
+           QStringList{setEnabled(Control::PauseMenu2, true),
+                       setEnabled(Control::playfromcurrentmenu, false)} +
+           setEnabled({Control::NextMenu, Control::PrevMenu, Control::PrevTray, Control::NextTray},
+                      true);
 }
 
 // "/m/0.mp3", "/m/1.mp3", ...
@@ -79,7 +85,7 @@ inline void startAt(FormFixture& f, const QStringList& paths, int playing) {
     f.load();
     f.add(paths);
     if (playing >= 0) {
-        f.form.run(QStringLiteral("Command2_Click"));
+        f.form.Command2_Click();
         for (int i = 0; i < playing; ++i)
             f.endPlayback();
     }

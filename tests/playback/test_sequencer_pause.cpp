@@ -11,9 +11,8 @@ using namespace sonavek::test;
 namespace {
 
 QStringList pauseCaptions(const QString& menu, const QString& tray, const QString& button) {
-    return {QStringLiteral("player.pause"), setCaption(QStringLiteral("PauseMenu2"), menu),
-            setCaption(QStringLiteral("PauseTray"), tray),
-            setCaption(QStringLiteral("Command3"), button)};
+    return {QStringLiteral("player.pause"), setCaption(Control::PauseMenu2, menu),
+            setCaption(Control::PauseTray, tray), setCaption(Control::Command3, button)};
 }
 
 QStringList paused() {
@@ -44,19 +43,19 @@ private slots:
         QFETCH(int, playing);
         FormFixture f;
         startAt(f, numberedPaths(2), playing);
-        QCOMPARE(f.caption(QStringLiteral("PauseMenu2")), QStringLiteral("Pa&use\tP"));
+        QCOMPARE(f.caption(Control::PauseMenu2), QStringLiteral("Pa&use\tP"));
 
-        f.form.run(QStringLiteral("PauseMenu2_Click"));
+        f.form.PauseMenu2_Click();
         QCOMPARE(f.log.calls, paused());
 
         f.log.clear();
-        f.form.run(QStringLiteral("PauseMenu2_Click"));
+        f.form.PauseMenu2_Click();
         QCOMPARE(f.log.calls, resumed());
         // The key hint is gone for good.
-        QCOMPARE(f.caption(QStringLiteral("PauseMenu2")), QStringLiteral("Pa&use"));
+        QCOMPARE(f.caption(Control::PauseMenu2), QStringLiteral("Pa&use"));
 
         f.log.clear();
-        f.form.run(QStringLiteral("PauseMenu2_Click"));
+        f.form.PauseMenu2_Click();
         QCOMPARE(f.log.calls, paused());
     }
 
@@ -64,12 +63,12 @@ private slots:
         FormFixture f;
         f.load();
 
-        f.form.run(QStringLiteral("PauseMenu2_Click"));
+        f.form.PauseMenu2_Click();
 
         QCOMPARE(f.log.calls,
                  QStringList{QStringLiteral("message(No files are currently loaded or playing.)")});
-        QCOMPARE(f.messages.shown[0].style, MessageStyle::Ok);
-        QCOMPARE(f.caption(QStringLiteral("PauseMenu2")), QStringLiteral("Pa&use\tP"));
+        QCOMPARE(f.messages.shown[0].style, MessageStyle{});
+        QCOMPARE(f.caption(Control::PauseMenu2), QStringLiteral("Pa&use\tP"));
     }
 
     // Stop and Play leave the pause captions as they were: after a stop while paused the
@@ -77,19 +76,19 @@ private slots:
     void captionsOutliveStopAndPlay() {
         FormFixture f;
         startAt(f, numberedPaths(2), 0);
-        f.form.run(QStringLiteral("PauseMenu2_Click"));
-        f.form.run(QStringLiteral("Command7_Click"));
+        f.form.PauseMenu2_Click();
+        f.form.Command7_Click();
         FormFixture::settle();
 
-        QVERIFY(!f.isEnabled(QStringLiteral("PauseMenu2")));
-        QVERIFY(!f.isEnabled(QStringLiteral("PauseTray")));
-        QCOMPARE(f.caption(QStringLiteral("PauseMenu2")), QStringLiteral("&Resume"));
-        QCOMPARE(f.caption(QStringLiteral("PauseTray")), QStringLiteral("Resume"));
-        QCOMPARE(f.caption(QStringLiteral("Command3")), QStringLiteral("&Resume"));
+        QVERIFY(!f.isEnabled(Control::PauseMenu2));
+        QVERIFY(!f.isEnabled(Control::PauseTray));
+        QCOMPARE(f.caption(Control::PauseMenu2), QStringLiteral("&Resume"));
+        QCOMPARE(f.caption(Control::PauseTray), QStringLiteral("Resume"));
+        QCOMPARE(f.caption(Control::Command3), QStringLiteral("&Resume"));
 
-        f.form.run(QStringLiteral("Command2_Click"));
+        f.form.Command2_Click();
         f.log.clear();
-        f.form.run(QStringLiteral("PauseMenu2_Click"));
+        f.form.PauseMenu2_Click();
         QCOMPARE(f.log.calls, resumed());
     }
 };

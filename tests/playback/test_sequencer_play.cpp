@@ -16,12 +16,12 @@ private slots:
         FormFixture f;
         f.load();
 
-        f.form.run(QStringLiteral("Command2_Click"));
+        f.form.Command2_Click();
 
         QCOMPARE(f.log.calls,
                  QStringList{QStringLiteral("message(You must have at least one MP3 file in the "
                                             "list in order to play.)")});
-        QCOMPARE(f.messages.shown[0].style, MessageStyle::Ok);
+        QCOMPARE(f.messages.shown[0].style, MessageStyle{});
         QCOMPARE(f.messages.shown[0].title, QString());
         QVERIFY(f.window.visible);
     }
@@ -30,13 +30,12 @@ private slots:
         FormFixture f;
         startAt(f, numberedPaths(2), -1);
 
-        f.form.run(QStringLiteral("Command2_Click"));
+        f.form.Command2_Click();
 
         const QStringList expected =
             playTableBeforeAdvance() + loadAndStart(QStringLiteral("/m/0.mp3")) +
             playTableAfterAdvance() +
-            QStringList{QStringLiteral("window.hide"), QStringLiteral("window.removeFromTaskList"),
-                        QStringLiteral("tray.add")};
+            QStringList{QStringLiteral("window.hide"), QStringLiteral("tray.add")};
         QCOMPARE(f.log.calls, expected);
         QCOMPARE(f.currentTrack(), 0);
         QVERIFY(!f.stopRequested());
@@ -50,7 +49,7 @@ private slots:
                                    QStringLiteral("C:\\Music\\c.mp3")};
         FormFixture f;
         startAt(f, paths, -1);
-        f.form.run(QStringLiteral("Command2_Click"));
+        f.form.Command2_Click();
         QCOMPARE(f.playerCalls(), loadAndStart(paths[0]));
 
         f.log.clear();
@@ -99,11 +98,11 @@ private slots:
         FormFixture f;
         startAt(f, {path}, -1);
 
-        f.form.run(QStringLiteral("Command2_Click"));
+        f.form.Command2_Click();
 
         QCOMPARE(f.playerCalls(), played ? loadAndStart(path) : QStringList());
         // Either way the controls show playing and the window goes to the tray.
-        QCOMPARE(f.caption(QStringLiteral("Command2")), QStringLiteral("&Stop"));
+        QCOMPARE(f.caption(Control::Command2), QStringLiteral("&Stop"));
         QCOMPARE(f.currentTrack(), 0);
         QVERIFY(f.tray.shown);
     }
@@ -121,28 +120,28 @@ private slots:
         QCOMPARE(f.log.calls, QStringList());
         QCOMPARE(f.currentTrack(), 1);
         QVERIFY(!f.stopRequested());
-        QCOMPARE(f.caption(QStringLiteral("Command2")), QStringLiteral("&Stop"));
-        QCOMPARE(f.caption(QStringLiteral("playmenu2")), QStringLiteral("&Stop"));
+        QCOMPARE(f.caption(Control::Command2), QStringLiteral("&Stop"));
+        QCOMPARE(f.caption(Control::playmenu2), QStringLiteral("&Stop"));
 
-        f.form.run(QStringLiteral("Command2_Click"));
+        f.form.Command2_Click();
         FormFixture::settle();
         QCOMPARE(f.log.calls, QStringList{QStringLiteral("player.stop")} + stopTable());
         QCOMPARE(f.currentTrack(), -1);
         QVERIFY(f.stopRequested());
         // No stop-completed table: Remove stays as it was while playing.
-        QVERIFY(!f.isEnabled(QStringLiteral("Command4")));
+        QVERIFY(!f.isEnabled(Control::Command4));
     }
 
     // Stop sets its flag after the stop call; the playback's end, arriving later, completes
     // the stop instead of advancing.
     void stopThenPlaybackEnds_data() {
-        QTest::addColumn<QString>("handler");
-        QTest::newRow("STOP button") << "Command7_Click";
-        QTest::newRow("Play/Stop toggle") << "Command2_Click";
+        QTest::addColumn<Control>("handler");
+        QTest::newRow("STOP button") << Control::Command7;
+        QTest::newRow("Play/Stop toggle") << Control::Command2;
     }
 
     void stopThenPlaybackEnds() {
-        QFETCH(QString, handler);
+        QFETCH(Control, handler);
         FormFixture f;
         startAt(f, numberedPaths(5), 3);
 
@@ -164,11 +163,11 @@ private slots:
     void playAfterStop() {
         FormFixture f;
         startAt(f, numberedPaths(3), 2);
-        f.form.run(QStringLiteral("Command7_Click"));
+        f.form.Command7_Click();
         FormFixture::settle();
         f.log.clear();
 
-        f.form.run(QStringLiteral("Command2_Click"));
+        f.form.Command2_Click();
 
         QCOMPARE(f.playerCalls(), loadAndStart(QStringLiteral("/m/0.mp3")));
         QVERIFY(!f.stopRequested());
@@ -183,17 +182,17 @@ private slots:
         startAt(f, numberedPaths(2), -1);
         const QString reason = QStringLiteral("No sound output could be opened.");
 
-        f.form.run(QStringLiteral("Command2_Click"));
+        f.form.Command2_Click();
         emit f.player.outputUnavailable(reason);
         f.endPlayback();
         emit f.player.outputUnavailable(reason);
         f.endPlayback();
         QCOMPARE(f.messages.shown.size(), 1);
         QCOMPARE(f.messages.shown[0].text, reason);
-        QCOMPARE(f.messages.shown[0].style, MessageStyle::IconWarning);
+        QCOMPARE(f.messages.shown[0].style, MessageStyle::warning());
         QCOMPARE(f.messages.shown[0].title, QString());
 
-        f.form.run(QStringLiteral("Command2_Click"));
+        f.form.Command2_Click();
         emit f.player.outputUnavailable(reason);
         QCOMPARE(f.messages.shown.size(), 2);
     }

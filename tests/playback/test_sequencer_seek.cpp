@@ -38,13 +38,13 @@ private slots:
     void seek_data() {
         QTest::addColumn<int>("count");
         QTest::addColumn<int>("playing"); // -1: stopped, never played
-        QTest::addColumn<QString>("handler");
+        QTest::addColumn<Control>("handler");
         QTest::addColumn<QStringList>("now");   // the trace of the seek itself
         QTest::addColumn<QStringList>("later"); // once the stop's end of playback has arrived
         QTest::addColumn<int>("track");
 
-        const QString next = QStringLiteral("nextmenu_Click");
-        const QString prev = QStringLiteral("prevmenu_Click");
+        const Control next = Control::NextMenu;
+        const Control prev = Control::PrevMenu;
         const QString stop = QStringLiteral("player.stop");
         QTest::newRow("next from 2 of 5")
             << 5 << 2 << next << QStringList{stop} + loadAndStart(path(2)) << loadAndStart(path(3))
@@ -78,7 +78,7 @@ private slots:
     void seek() {
         QFETCH(int, count);
         QFETCH(int, playing);
-        QFETCH(QString, handler);
+        QFETCH(Control, handler);
         QFETCH(QStringList, now);
         QFETCH(QStringList, later);
         QFETCH(int, track);
@@ -94,7 +94,7 @@ private slots:
         QCOMPARE(f.currentTrack(), track);
         QVERIFY(!f.stopRequested());
         for (const ShownMessage& shown : f.messages.shown) {
-            QCOMPARE(shown.style, MessageStyle::Ok);
+            QCOMPARE(shown.style, MessageStyle{});
             QCOMPARE(shown.title, QString());
         }
     }
@@ -103,19 +103,19 @@ private slots:
     // the box, and the seek does nothing more once the box closes.
     void playbackEndsWhileSeekMessageIsOpen_data() {
         QTest::addColumn<int>("playing");
-        QTest::addColumn<QString>("handler");
+        QTest::addColumn<Control>("handler");
         QTest::addColumn<QStringList>("trace");
         QTest::addColumn<int>("track");
         QTest::newRow("next on the last")
-            << 1 << "nextmenu_Click" << QStringList{message(LastFile)} + endOfListTable() << -1;
+            << 1 << Control::NextMenu << QStringList{message(LastFile)} + endOfListTable() << -1;
         QTest::newRow("prev on the first")
-            << 0 << "prevmenu_Click" << QStringList{message(FirstFile)} + loadAndStart(path(1))
+            << 0 << Control::PrevMenu << QStringList{message(FirstFile)} + loadAndStart(path(1))
             << 1;
     }
 
     void playbackEndsWhileSeekMessageIsOpen() {
         QFETCH(int, playing);
-        QFETCH(QString, handler);
+        QFETCH(Control, handler);
         QFETCH(QStringList, trace);
         QFETCH(int, track);
         FormFixture f;
@@ -173,7 +173,7 @@ private slots:
         if (before == QLatin1String("stopped") || before == QLatin1String("halted")) {
             if (before == QLatin1String("halted"))
                 f.endPlayback();
-            f.form.run(QStringLiteral("Command7_Click"));
+            f.form.Command7_Click();
             FormFixture::settle();
         } else if (before == QLatin1String("ended")) {
             playToQuiet(f);
@@ -181,7 +181,7 @@ private slots:
         f.form.playList().setListIndex(focus);
         f.log.clear();
 
-        f.form.run(QStringLiteral("playfromcurrentmenu_Click"));
+        f.form.playfromcurrentmenu_Click();
 
         // The table follows the advance; the window is not hidden, and neither the tray's
         // play caption nor its pause entry changes.
@@ -204,7 +204,7 @@ private slots:
         startAt(f, numberedPaths(6), 0);
         playToQuiet(f);
         f.form.playList().setListIndex(3);
-        f.form.run(QStringLiteral("playfromcurrentmenu_Click"));
+        f.form.playfromcurrentmenu_Click();
         QList<qint32> tracks;
         QObject::connect(&f.form.controls(), &ControlState::changed, &f.form,
                          [&] { tracks << f.currentTrack(); });

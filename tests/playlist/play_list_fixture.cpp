@@ -1,24 +1,25 @@
 #include "play_list_fixture.h"
 
+#include "form/command_table.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTest>
 
 namespace sonavek::test {
 
-PlayListFixture::PlayListFixture(QChar separator)
-    : editor(controls, playList, dialog, fileDialog, messages, separator),
+PlayListFixture::PlayListFixture()
+    : editor(controls, playList, dialog, fileDialog, messages),
       storage(controls, playList, dialog, fileDialog, messages) {
-    controls.add(QStringLiteral("Command1"), {QStringLiteral("&Add"), true, true});
-    controls.add(QStringLiteral("Command2"), {QStringLiteral("&Play"), false, true});
-    controls.add(QStringLiteral("Command4"), {QStringLiteral("&Remove"), false, true});
-    controls.add(QStringLiteral("playmenu2"), {QStringLiteral("&Play"), false, true});
-    QObject::connect(
-        &controls, &ControlState::changed, [this](const QString& name, ControlField field) {
-            if (field == ControlField::Enabled)
-                enabledChanges << name + (controls.isEnabled(name) ? QStringLiteral(" on")
-                                                                   : QStringLiteral(" off"));
-        });
+    for (const CommandRow& row : commandTable())
+        controls.reset(row.id, {row.caption, row.enabled, row.visible});
+    QObject::connect(&controls, &ControlState::changed,
+                     [this](Control control, ControlField field) {
+                         if (field == ControlField::Enabled)
+                             enabledChanges << objectName(control) + (controls.isEnabled(control)
+                                                                          ? QStringLiteral(" on")
+                                                                          : QStringLiteral(" off"));
+                     });
     QVERIFY(dir.isValid());
 }
 
@@ -38,25 +39,23 @@ void PlayListFixture::fill(const QStringList& texts) {
     QCOMPARE(playList.append(texts), static_cast<int>(texts.size()));
 }
 
-void PlayListFixture::answerDialog(const QString& result) {
-    // A cancel leaves the file name empty; Save and Load take that as cancelled whether or
-    // not cancelling is reported as a failure.
-    fileDialog.script << FakeFileDialog::Step{
-        result.isEmpty() ? FileDialogOutcome::Cancelled : FileDialogOutcome::Chosen, result, {}};
+void PlayListFixture::answerDialog(const QStringList& paths) {
+    fileDialog.script << FileDialogResult{
+        paths.isEmpty() ? FileDialogOutcome::Cancelled : FileDialogOutcome::Chosen, paths, {}};
 }
 
-void PlayListFixture::add(const QString& result) {
-    answerDialog(result);
+void PlayListFixture::add(const QStringList& paths) {
+    answerDialog(paths);
     editor.Command1_Click();
 }
 
 SaveOutcome PlayListFixture::save(const QString& path) {
-    answerDialog(path);
+    answerDialog(path.isEmpty() ? QStringList{} : QStringList{path});
     return storage.SavePlayListMenu_Click();
 }
 
 void PlayListFixture::load(const QString& path) {
-    answerDialog(path);
+    answerDialog(path.isEmpty() ? QStringList{} : QStringList{path});
     storage.LoadPlayListMenu_Click();
 }
 
@@ -75,8 +74,11 @@ QStringList numberedEntries(int n, int first) {
     return texts;
 }
 
-QString multipleChoice(const QStringList& pieces) {
-    return pieces.join(QChar(u'\0'));
+QStringList inFolder(const QString& folder, const QStringList& names) {
+    QStringList paths;
+    for (const QString& name : names)
+        paths << QDir(folder).filePath(name);
+    return paths;
 }
 
 QStringList filesIn(const QString& folder) {
@@ -97,7 +99,7 @@ void verifyFailureBox(const ShownMessage& box, const QString& opening, int error
     if (errorNumber != 0)
         QCOMPARE(reason, qt_error_string(errorNumber));
     QVERIFY2(!reason.isEmpty() && reason != QStringLiteral("Unknown error"), qPrintable(box.text));
-    QCOMPARE(box.style, 0x30u);
+    QCOMPARE(box.style, MessageStyle::warning());
     QVERIFY(box.title.isEmpty());
 }
 

@@ -2,10 +2,10 @@
 
 #include "controls/control_state.h"
 #include "fakes.h"
-#include "services/file_dialog.h"
 #include "playlist/play_list_editor.h"
 #include "playlist/play_list_model.h"
 #include "playlist/play_list_storage.h"
+#include "services/file_dialog.h"
 
 #include <QTemporaryDir>
 #include <functional>
@@ -15,16 +15,16 @@ namespace sonavek::test {
 // The play list and its commands wired to fakes as the main window wires them, with the
 // controls they switch in their start state, and a scratch folder for play-list files.
 struct PlayListFixture {
-    explicit PlayListFixture(QChar separator = QChar(u'/'));
+    PlayListFixture();
     // Fails the test when a scripted answer was left unused: the flow was not the one meant.
     ~PlayListFixture();
 
     QStringList entries() const;
     // Puts entries into the list directly, as if added earlier.
     void fill(const QStringList& texts);
-    // The dialog of the next command answers with this result; an empty one cancels it.
-    void answerDialog(const QString& result);
-    void add(const QString& result);
+    // The dialog of the next command answers with these files; none cancels it.
+    void answerDialog(const QStringList& paths);
+    void add(const QStringList& paths);
     SaveOutcome save(const QString& path);
     void load(const QString& path);
     QString path(const QString& name) const { return dir.filePath(name); }
@@ -49,8 +49,8 @@ using Steps = std::function<void(PlayListFixture&)>;
 // n distinct entry texts: /m/0.mp3, /m/1.mp3, ...
 QStringList numberedEntries(int n, int first = 0);
 
-// A multiple choice as the file dialog gives it: the directory, then each name, NUL-separated.
-QString multipleChoice(const QStringList& pieces);
+// Files chosen together in one folder, as full paths.
+QStringList inFolder(const QString& folder, const QStringList& names);
 
 // The files of a folder, hidden ones too: a save must leave no scraps behind.
 QStringList filesIn(const QString& folder);

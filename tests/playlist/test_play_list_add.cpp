@@ -1,29 +1,42 @@
-// Add: the multiple-choice result of the file dialog, the dialog's settings, its failures, the
-// file name it keeps between uses and a full list.
+// Add: the files the dialog returns, the dialog's settings, its failures and its size limit,
+// the files it keeps between uses, and a full list.
 
 #include "play_list_fixture.h"
+#include "playlist/add_result.h"
 
 #include <QTest>
 
 using namespace sonavek;
 using namespace sonavek::test;
 
-using Step = FakeFileDialog::Step;
-Q_DECLARE_METATYPE(QList<FakeFileDialog::Step>)
+Q_DECLARE_METATYPE(QList<sonavek::FileDialogResult>)
 
 namespace {
 
 const QString TooMany = QStringLiteral("Too many files were selected.");
-constexpr unsigned AddFlags = 0x281A0C;
 
 // The settings Add shows its dialog with, whatever the dialog held before.
 void verifyAddSettings(const CommonDialogSettings& shown) {
     QCOMPARE(shown.title, QStringLiteral("Select the Files to Add..."));
     QCOMPARE(shown.filter, QStringLiteral("MP3 Files|*.mp3; *.mp2"));
     QCOMPARE(shown.filterIndex, 1);
-    QCOMPARE(shown.flags, AddFlags);
-    QCOMPARE(shown.maxFileSize, 32767);
-    QVERIFY(shown.cancelError);
+    QVERIFY(shown.multiSelect);
+    QVERIFY(shown.mustExist);
+}
+
+// Files chosen together whose names, written one after another, take `length` characters
+// in the dialog's classic result: the folder "/m", then a NUL and a name for each.
+QStringList choiceOfLength(qsizetype length) {
+    QStringList paths;
+    qsizetype written = 2; // "/m"
+    for (int i = 0; written < length; ++i) {
+        QString name = QStringLiteral("%1.mp3").arg(i, 5, 10, QChar(u'0'));
+        if (written + 1 + name.size() > length)
+            name = QString(length - written - 1, u'x');
+        written += 1 + name.size();
+        paths << QStringLiteral("/m/") + name;
+    }
+    return paths;
 }
 
 } // namespace
@@ -33,40 +46,30 @@ class TestPlayListAdd : public QObject {
 
 private slots:
     void appendsChosenFiles_data() {
-        QTest::addColumn<QChar>("separator");
         QTest::addColumn<QStringList>("before");
-        QTest::addColumn<QString>("result");
+        QTest::addColumn<QStringList>("chosen");
         QTest::addColumn<QStringList>("after");
 
-        const QChar windows(u'\\');
-        const QChar linux(u'/');
-        QTest::newRow("one Windows file, unchanged")
-            << windows << QStringList{} << R"(C:\Music\a.mp3)" << QStringList{R"(C:\Music\a.mp3)"};
-        QTest::newRow("one Linux file, unchanged")
-            << linux << QStringList{} << "/home/u/a b.mp3" << QStringList{"/home/u/a b.mp3"};
-        QTest::newRow("two in a Windows directory")
-            << windows << QStringList{} << multipleChoice({R"(C:\Music)", "a.mp3", "b.mp3"})
-            << QStringList{R"(C:\Music\a.mp3)", R"(C:\Music\b.mp3)"};
-        QTest::newRow("two in a Linux directory")
-            << linux << QStringList{} << multipleChoice({"/home/u/Music", "a.mp3", "b.mp2"})
-            << QStringList{"/home/u/Music/a.mp3", "/home/u/Music/b.mp2"};
-        QTest::newRow("Windows root, no doubled backslash")
-            << windows << QStringList{} << multipleChoice({R"(C:\)", "a.mp3"})
-            << QStringList{R"(C:\a.mp3)"};
-        QTest::newRow("Linux root, no doubled slash")
-            << linux << QStringList{} << multipleChoice({"/", "a.mp3", "b.mp3"})
-            << QStringList{"/a.mp3", "/b.mp3"};
+        QTest::newRow("one file, unchanged")
+            << QStringList{} << QStringList{"/home/u/a b.mp3"} << QStringList{"/home/u/a b.mp3"};
+        QTest::newRow("two in a folder, in the order chosen")
+            << QStringList{} << inFolder("/home/u/Music", {"b.mp2", "a.mp3"})
+            << QStringList{"/home/u/Music/b.mp2", "/home/u/Music/a.mp3"};
+        QTest::newRow("in the root folder") << QStringList{} << inFolder("/", {"a.mp3", "b.mp3"})
+                                            << QStringList{"/a.mp3", "/b.mp3"};
+        // Typed into the dialog's name field, names may reach into other folders.
+        QTest::newRow("from two folders")
+            << QStringList{} << QStringList{"/m/sub/a.mp3", "/m/b.mp3"}
+            << QStringList{"/m/sub/a.mp3", "/m/b.mp3"};
         QTest::newRow("after the entries already there, duplicates kept")
-            << linux << QStringList{"/m/a.mp3", "/m/x.mp3"}
-            << multipleChoice({"/m", "a.mp3", "a.mp3"})
+            << QStringList{"/m/a.mp3", "/m/x.mp3"} << inFolder("/m", {"a.mp3", "a.mp3"})
             << QStringList{"/m/a.mp3", "/m/x.mp3", "/m/a.mp3", "/m/a.mp3"};
     }
     void appendsChosenFiles() {
-        QFETCH(QChar, separator);
         QFETCH(QStringList, before);
-        QFETCH(QString, result);
+        QFETCH(QStringList, chosen);
         QFETCH(QStringList, after);
-        PlayListFixture f(separator);
+        PlayListFixture f;
         f.fill(before);
         // New entries come unselected, even after a selected last entry, and leave the focus.
         const QList<int> selected =
@@ -75,7 +78,7 @@ private slots:
         f.playList.setListIndex(0);
         const int focus = f.playList.listIndex();
 
-        f.add(result);
+        f.add(chosen);
 
         QCOMPARE(f.entries(), after);
         QCOMPARE(f.playList.selectedRows(), selected);
@@ -87,42 +90,63 @@ private slots:
         QCOMPARE(f.log.filtered("dialog."), QStringList{"dialog.open(Select the Files to Add...)"});
     }
 
+    // The dialog's result is limited to 32767 characters in its classic form.
+    void resultLength_data() {
+        QTest::addColumn<QStringList>("paths");
+        QTest::addColumn<qsizetype>("length");
+
+        QTest::newRow("nothing") << QStringList{} << qsizetype(0);
+        QTest::newRow("one file: its path") << QStringList{"/m/a.mp3"} << qsizetype(8);
+        QTest::newRow("two: folder, NUL, name, NUL, name")
+            << inFolder("/m", {"a.mp3", "bb.mp3"}) << qsizetype(2 + 6 + 7);
+        QTest::newRow("root folder") << inFolder("/", {"a.mp3", "b.mp3"}) << qsizetype(1 + 6 + 6);
+        QTest::newRow("a name in a subfolder counts whole")
+            << QStringList{"/m/a.mp3", "/m/sub/b.mp3"} << qsizetype(2 + 6 + 10);
+    }
+    void resultLength() {
+        QFETCH(QStringList, paths);
+        QFETCH(qsizetype, length);
+        QCOMPARE(addDialogResultLength(paths), length);
+    }
+
     void dialogOutcomes_data() {
-        QTest::addColumn<QList<Step>>("script");
+        QTest::addColumn<QList<FileDialogResult>>("script");
         QTest::addColumn<QStringList>("messages");
         QTest::addColumn<QStringList>("entries");
 
-        const Step cancel{FileDialogOutcome::Cancelled, {}, {}};
-        const Step tooLong{FileDialogOutcome::ResultTooLong, {}, {}};
-        const Step pick{FileDialogOutcome::Chosen, "/m/a.mp3", {}};
-        const Step broken{FileDialogOutcome::Failed, {}, "Buffer allocation failed"};
-        QTest::newRow("cancelled") << QList<Step>{cancel} << QStringList{} << QStringList{};
+        const FileDialogResult cancel{FileDialogOutcome::Cancelled, {}, {}};
+        const FileDialogResult tooLong{FileDialogOutcome::Chosen, choiceOfLength(32768), {}};
+        const FileDialogResult longest{FileDialogOutcome::Chosen, choiceOfLength(32767), {}};
+        const FileDialogResult pick{FileDialogOutcome::Chosen, {"/m/a.mp3"}, {}};
+        const FileDialogResult broken{FileDialogOutcome::Failed, {}, "Buffer allocation failed"};
+        QTest::newRow("cancelled") << QList{cancel} << QStringList{} << QStringList{};
         QTest::newRow("too many, then cancelled")
-            << QList<Step>{tooLong, cancel} << QStringList{TooMany} << QStringList{};
+            << QList{tooLong, cancel} << QStringList{TooMany} << QStringList{};
         QTest::newRow("too many twice, then fewer chosen")
-            << QList<Step>{tooLong, tooLong, pick} << QStringList{TooMany, TooMany}
+            << QList{tooLong, tooLong, pick} << QStringList{TooMany, TooMany}
             << QStringList{"/m/a.mp3"};
+        QTest::newRow("exactly at the limit") << QList{longest} << QStringList{} << longest.paths;
         QTest::newRow("other failure")
-            << QList<Step>{broken}
+            << QList{broken}
             << QStringList{"There was an error with Common Dialogs (Buffer allocation failed)."}
             << QStringList{};
         QTest::newRow("too many, then another failure")
-            << QList<Step>{tooLong, broken}
+            << QList{tooLong, broken}
             << QStringList{TooMany,
                            "There was an error with Common Dialogs (Buffer allocation failed)."}
             << QStringList{};
     }
     void dialogOutcomes() {
-        QFETCH(QList<Step>, script);
+        QFETCH(QList<FileDialogResult>, script);
         QFETCH(QStringList, messages);
         QFETCH(QStringList, entries);
         PlayListFixture f;
-        f.dialog.fileName = QStringLiteral("/m/last.ply");
+        f.dialog.fileNames = {QStringLiteral("/m/last.ply")};
         f.fileDialog.script = script;
         // Whatever changes the dialog while a box is open, Add sets it all again on reopening.
         f.messages.onShow = [&f] {
             CommonDialogSettings emptied;
-            emptied.fileName = f.dialog.fileName;
+            emptied.fileNames = f.dialog.fileNames;
             f.dialog = emptied;
         };
 
@@ -131,11 +155,11 @@ private slots:
         QCOMPARE(f.fileDialog.shownWith.size(), script.size());
         for (const CommonDialogSettings& shown : f.fileDialog.shownWith) {
             verifyAddSettings(shown);
-            QCOMPARE(shown.fileName, QStringLiteral("/m/last.ply"));
+            QCOMPARE(shown.fileNames, QStringList{"/m/last.ply"});
         }
         QCOMPARE(f.messageTexts(), messages);
         for (const ShownMessage& m : f.messages.shown) {
-            QCOMPARE(m.style, 0x30u);
+            QCOMPARE(m.style, MessageStyle::warning());
             QVERIFY(m.title.isEmpty());
         }
         QCOMPARE(f.entries(), entries);
@@ -143,14 +167,14 @@ private slots:
         QCOMPARE(f.enabledChanges, entries.isEmpty() ? QStringList{} : playEnabled);
     }
 
-    // Add never sets the file name: its dialog starts with what the last use left there.
-    void fileNameKeptBetweenUses_data() {
+    // Add never clears the chosen files: its dialog starts with what the last use left there.
+    void fileNamesKeptBetweenUses_data() {
         QTest::addColumn<Steps>("before");
-        QTest::addColumn<QString>("expected"); // a relative name lives in the fixture's folder
+        QTest::addColumn<QStringList>("expected"); // relative names live in the fixture's folder
 
-        const QString twoFiles = multipleChoice({"/m", "a.mp3", "b.mp3"});
-        QTest::newRow("at start") << Steps([](PlayListFixture&) {}) << QString();
-        QTest::newRow("after an Add, its raw result")
+        const QStringList twoFiles = inFolder("/m", {"a.mp3", "b.mp3"});
+        QTest::newRow("at start") << Steps([](PlayListFixture&) {}) << QStringList{};
+        QTest::newRow("after an Add, its files")
             << Steps([=](PlayListFixture& f) { f.add(twoFiles); }) << twoFiles;
         QTest::newRow("after a cancelled Add") << Steps([=](PlayListFixture& f) {
             f.add(twoFiles);
@@ -159,28 +183,28 @@ private slots:
         QTest::newRow("after New") << Steps([=](PlayListFixture& f) {
             f.add(twoFiles);
             f.editor.NewMenu_Click();
-        }) << QString();
+        }) << QStringList{};
         QTest::newRow("after a Save, the saved file") << Steps([=](PlayListFixture& f) {
             f.add(twoFiles);
             f.save(f.path("list.ply"));
-        }) << "list.ply";
+        }) << QStringList{"list.ply"};
         QTest::newRow("after a cancelled Save") << Steps([=](PlayListFixture& f) {
             f.add(twoFiles);
             f.save({});
-        }) << QString();
+        }) << QStringList{};
         QTest::newRow("after a Load, the loaded file") << Steps([](PlayListFixture& f) {
             writeFile(f.path("in.ply"), "/m/c.mp3\r\n");
             f.load(f.path("in.ply"));
-        }) << "in.ply";
+        }) << QStringList{"in.ply"};
         QTest::newRow("after a cancelled Load") << Steps([=](PlayListFixture& f) {
             f.add(twoFiles);
             f.messages.answers << MessageAnswer::No;
             f.load({});
-        }) << QString();
+        }) << QStringList{};
     }
-    void fileNameKeptBetweenUses() {
+    void fileNamesKeptBetweenUses() {
         QFETCH(Steps, before);
-        QFETCH(QString, expected);
+        QFETCH(QStringList, expected);
         PlayListFixture f;
         before(f);
         f.fileDialog.shownWith.clear();
@@ -189,8 +213,10 @@ private slots:
 
         QCOMPARE(f.fileDialog.shownWith.size(), 1);
         const CommonDialogSettings& shown = f.fileDialog.shownWith[0];
-        QCOMPARE(shown.fileName,
-                 expected.isEmpty() || expected.contains(u'\0') ? expected : f.path(expected));
+        QStringList paths;
+        for (const QString& name : expected)
+            paths << (name.startsWith(u'/') ? name : f.path(name));
+        QCOMPARE(shown.fileNames, paths);
         verifyAddSettings(shown);
     }
 
@@ -214,12 +240,8 @@ private slots:
         const QStringList before = numberedEntries(existing);
         f.fill(before);
         const QStringList names = numberedEntries(chosen, existing);
-        QString result = names.size() == 1 ? names[0] : QStringLiteral("/m");
-        if (names.size() > 1)
-            for (const QString& path : names)
-                result += QChar(u'\0') + path.mid(3);
 
-        f.add(result);
+        f.add(names);
 
         QCOMPARE(f.playList.count(), existing + appended);
         QCOMPARE(f.entries(), before + names.first(appended));
@@ -231,7 +253,7 @@ private slots:
                                                   "and it is full: %1 more could not be added.")
                                        .arg(notAdded)});
         for (const ShownMessage& m : f.messages.shown)
-            QCOMPARE(m.style, 0x30u);
+            QCOMPARE(m.style, MessageStyle::warning());
         // The list is not empty, so Play stays possible.
         QCOMPARE(f.enabledChanges, (QStringList{"Command2 on", "playmenu2 on"}));
     }

@@ -72,7 +72,7 @@ private slots:
         QCOMPARE(f.enabledChanges, changes);
         QCOMPARE(f.messageTexts(), message.isEmpty() ? QStringList{} : QStringList{message});
         for (const ShownMessage& m : f.messages.shown)
-            QCOMPARE(m.style, 0u);
+            QCOMPARE(m.style, MessageStyle{});
     }
 
     // The moves act on the focus entry alone, whatever is selected.
@@ -147,13 +147,13 @@ private slots:
         QCOMPARE(f.playList.listIndex(), focusAfter);
         QCOMPARE(f.messageTexts(), message.isEmpty() ? QStringList{} : QStringList{message});
         for (const ShownMessage& m : f.messages.shown)
-            QCOMPARE(m.style, 0u);
+            QCOMPARE(m.style, MessageStyle{});
         QCOMPARE(f.enabledChanges, QStringList{});
     }
 
     void newEmptiesOnlyTheList() {
         PlayListFixture f;
-        f.add(multipleChoice({"/m", "a.mp3", "b.mp3"}));
+        f.add(inFolder("/m", {"a.mp3", "b.mp3"}));
         f.playList.select({1});
         f.playList.setListIndex(1);
         f.editor.PlayList_Click();
@@ -164,15 +164,15 @@ private slots:
         QCOMPARE(f.playList.count(), 0);
         QCOMPARE(f.playList.listIndex(), -1);
         QCOMPARE(f.playList.selectedRows(), QList<int>{});
-        QVERIFY(f.dialog.fileName.isEmpty());
+        QVERIFY(f.dialog.fileNames.isEmpty());
         QCOMPARE(f.enabledChanges, QStringList{});
-        QVERIFY(f.controls.isEnabled("Command2"));
-        QVERIFY(f.controls.isEnabled("playmenu2"));
-        QVERIFY(f.controls.isEnabled("Command4"));
+        QVERIFY(f.controls.isEnabled(Control::Command2));
+        QVERIFY(f.controls.isEnabled(Control::playmenu2));
+        QVERIFY(f.controls.isEnabled(Control::Command4));
         QCOMPARE(f.messages.shown.size(), 0);
 
         // The emptied list takes new entries from the start, with no focus.
-        f.add("/m/c.mp3");
+        f.add({"/m/c.mp3"});
         QCOMPARE(f.entries(), QStringList{"/m/c.mp3"});
         QCOMPARE(f.playList.listIndex(), -1);
     }

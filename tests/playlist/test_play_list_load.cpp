@@ -14,7 +14,7 @@ namespace {
 
 const QString SaveFirst =
     QStringLiteral("Do you wish to save your current playlist configuration before continuing?");
-constexpr unsigned SaveFirstStyle = 0x10024;
+constexpr MessageStyle SaveFirstStyle{MessageButtons::YesNo, MessageIcon::Question, true};
 
 } // namespace
 
@@ -30,7 +30,7 @@ private slots:
         QTest::addColumn<bool>("changed");
 
         const auto addThree = [](PlayListFixture& f) {
-            f.add(multipleChoice({"/m", "a.mp3", "b.mp3", "c.mp3"}));
+            f.add(inFolder("/m", {"a.mp3", "b.mp3", "c.mp3"}));
         };
         const auto loadFive = [](PlayListFixture& f) {
             writeFile(f.path("five.ply"), "1\r\n2\r\n3\r\n4\r\n5\r\n");
@@ -45,11 +45,11 @@ private slots:
         QTest::newRow("five loaded into an empty list") << Steps(loadFive) << 5 << 5 << false;
         QTest::newRow("then one file added") << Steps([=](PlayListFixture& f) {
             loadFive(f);
-            f.add("/m/x.mp3");
+            f.add({"/m/x.mp3"});
         }) << 6 << 5 << true;
         QTest::newRow("then one entry removed") << Steps([=](PlayListFixture& f) {
             loadFive(f);
-            f.add("/m/x.mp3");
+            f.add({"/m/x.mp3"});
             f.playList.select({0});
             f.editor.Command4_Click();
         }) << 5 << 5 << false;
@@ -67,10 +67,10 @@ private slots:
         QTest::newRow("then five files added") << Steps([=](PlayListFixture& f) {
             loadFive(f);
             f.editor.NewMenu_Click();
-            f.add(multipleChoice({"/m", "a", "b", "c", "d", "e"}));
+            f.add(inFolder("/m", {"a", "b", "c", "d", "e"}));
         }) << 5 << 5 << false;
         QTest::newRow("three loaded into a list of two") << Steps([](PlayListFixture& f) {
-            f.add(multipleChoice({"/m", "a.mp3", "b.mp3"}));
+            f.add(inFolder("/m", {"a.mp3", "b.mp3"}));
             writeFile(f.path("three.ply"), "1\r\n2\r\n3\r\n");
             f.messages.answers << MessageAnswer::No;
             f.load(f.path("three.ply"));
@@ -121,7 +121,7 @@ private slots:
 
     void loadEmptyFile() {
         PlayListFixture f;
-        f.add(multipleChoice({"/m", "a.mp3", "b.mp3"}));
+        f.add(inFolder("/m", {"a.mp3", "b.mp3"}));
         f.enabledChanges.clear();
         writeFile(f.path("empty.ply"), {});
         f.messages.answers << MessageAnswer::No;
@@ -144,7 +144,7 @@ private slots:
         QTest::addColumn<QByteArray>("saved");
 
         const auto addThree = [](PlayListFixture& f) {
-            f.add(multipleChoice({"/m", "a.mp3", "b.mp3", "c.mp3"}));
+            f.add(inFolder("/m", {"a.mp3", "b.mp3", "c.mp3"}));
         };
         const QStringList saveThenOpen{"dialog.save(Save Current PlayList...)",
                                        "dialog.open(Load a PlayList File...)"};
@@ -165,7 +165,7 @@ private slots:
         QTest::newRow("changed, Yes and saved")
             << Steps([=](PlayListFixture& f) {
                    addThree(f);
-                   f.answerDialog(f.path("saved.ply"));
+                   f.answerDialog({f.path("saved.ply")});
                })
             << QList<MessageAnswer>{MessageAnswer::Yes} << saveThenOpen << true
             << QByteArray("/m/a.mp3\r\n/m/b.mp3\r\n/m/c.mp3\r\n");
@@ -199,10 +199,10 @@ private slots:
     // After Yes and a save, cancelling the Open dialog leaves everything as the save left it.
     void saveThenCancelledOpen() {
         PlayListFixture f;
-        f.add(multipleChoice({"/m", "a.mp3", "b.mp3"}));
+        f.add(inFolder("/m", {"a.mp3", "b.mp3"}));
         f.enabledChanges.clear();
         f.messages.answers << MessageAnswer::Yes;
-        f.answerDialog(f.path("saved.ply"));
+        f.answerDialog({f.path("saved.ply")});
 
         f.load({});
 
@@ -217,10 +217,10 @@ private slots:
     void loadGoesOnAfterAFailedSave() {
         PlayListFixture f;
         writeFile(f.path("in.ply"), "/m/in.mp3\r\n");
-        f.add(multipleChoice({"/m", "a.mp3", "b.mp3"}));
+        f.add(inFolder("/m", {"a.mp3", "b.mp3"}));
         f.messages.answers << MessageAnswer::Yes;
         const QString unwritable = f.path("missing/saved.ply");
-        f.answerDialog(unwritable);
+        f.answerDialog({unwritable});
 
         f.load(f.path("in.ply"));
 

@@ -57,7 +57,7 @@ private slots:
         QFETCH(bool, afterAdd);
         PlayListFixture f;
         if (afterAdd) {
-            f.add("/m/a.mp3");
+            f.add({"/m/a.mp3"});
             if (!save)
                 f.messages.answers << MessageAnswer::No; // the list changed: Load asks first
         }
@@ -68,14 +68,14 @@ private slots:
 
         QCOMPARE(f.fileDialog.shownWith.size(), 1);
         const CommonDialogSettings& shown = f.fileDialog.shownWith[0];
-        QVERIFY(shown.fileName.isEmpty());
+        QVERIFY(shown.fileNames.isEmpty());
         QCOMPARE(shown.title, save ? QStringLiteral("Save Current PlayList...")
                                    : QStringLiteral("Load a PlayList File..."));
         QCOMPARE(shown.filter, QStringLiteral("Brumo Sonavek PlayList|*.ply"));
-        QCOMPARE(shown.flags, 4u);
+        // Any name, existing or not, one at a time; the filter index stays as Add left it.
+        QVERIFY(!shown.multiSelect);
+        QVERIFY(!shown.mustExist);
         QCOMPARE(shown.filterIndex, afterAdd ? 1 : 0);
-        QCOMPARE(shown.maxFileSize, afterAdd ? 32767 : 0);
-        QCOMPARE(shown.cancelError, afterAdd);
         QCOMPARE(f.log.filtered("dialog.").value(0).section(u'(', 0, 0),
                  save ? QStringLiteral("dialog.save") : QStringLiteral("dialog.open"));
         // A Load that was cancelled switches nothing; the changes are Add's own.

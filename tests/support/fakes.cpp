@@ -4,39 +4,29 @@
 
 namespace sonavek::test {
 
-MessageAnswer FakeMessageBox::show(const QString& text, unsigned style, const QString& title) {
+MessageAnswer FakeMessageBox::show(const QString& text, MessageStyle style, const QString& title) {
     log_.add(QStringLiteral("message(%1)").arg(text));
     shown.append({text, style, title});
     if (onShow)
         onShow();
     if (!answers.isEmpty())
         return answers.takeFirst();
-    switch (style & MessageStyle::ButtonsMask) {
-    case MessageStyle::YesNoCancel:
-    case MessageStyle::YesNo:
-        return MessageAnswer::Yes;
-    default:
-        return MessageAnswer::Ok;
-    }
+    return style.buttons == MessageButtons::Ok ? MessageAnswer::Ok : MessageAnswer::Yes;
 }
 
-FileDialogResult FakeFileDialog::answer(const char* kind, CommonDialogSettings& settings) {
+FileDialogResult FakeFileDialog::answer(const char* kind, const CommonDialogSettings& settings) {
     log_.add(QStringLiteral("dialog.%1(%2)").arg(QLatin1String(kind), settings.title));
     shownWith.append(settings);
     if (script.isEmpty())
-        return {settings.cancelError ? FileDialogOutcome::Cancelled : FileDialogOutcome::Chosen,
-                {}};
-    const Step step = script.takeFirst();
-    if (step.outcome == FileDialogOutcome::Chosen)
-        settings.fileName = step.fileName;
-    return {step.outcome, step.error};
+        return {FileDialogOutcome::Cancelled, {}, {}};
+    return script.takeFirst();
 }
 
-FileDialogResult FakeFileDialog::showOpen(CommonDialogSettings& settings) {
+FileDialogResult FakeFileDialog::showOpen(const CommonDialogSettings& settings) {
     return answer("open", settings);
 }
 
-FileDialogResult FakeFileDialog::showSave(CommonDialogSettings& settings) {
+FileDialogResult FakeFileDialog::showSave(const CommonDialogSettings& settings) {
     return answer("save", settings);
 }
 
@@ -114,10 +104,6 @@ void FakeWindowHost::minimizeWindow() {
     log_.add(QStringLiteral("window.minimize"));
 }
 
-void FakeWindowHost::removeFromTaskList() {
-    log_.add(QStringLiteral("window.removeFromTaskList"));
-}
-
 void FakeWindowHost::requestClose() {
     log_.add(QStringLiteral("window.requestClose"));
     if (onRequestClose)
@@ -138,12 +124,12 @@ void FakeWindowHost::showDisclaimer() {
     log_.add(QStringLiteral("window.showDisclaimer"));
 }
 
-QStringList FakeHotKeySource::start() {
+QList<HotKey> FakeHotKeySource::start() {
     log_.add(QStringLiteral("hotkeys.start"));
     return refused;
 }
 
-int FakeShellLauncher::open(const QString& address) {
+LaunchOutcome FakeShellLauncher::open(const QString& address) {
     log_.add(QStringLiteral("shell.open(%1)").arg(address));
     return result;
 }

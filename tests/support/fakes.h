@@ -1,7 +1,7 @@
 #pragma once
 
-#include "form/play_list_form.h"
 #include "call_log.h"
+#include "form/play_list_form.h"
 #include "services/file_dialog.h"
 #include "services/hot_key_source.h"
 #include "services/message_box.h"
@@ -20,7 +20,7 @@ namespace sonavek::test {
 
 struct ShownMessage {
     QString text;
-    unsigned style = 0;
+    MessageStyle style;
     QString title;
 };
 
@@ -29,7 +29,7 @@ struct ShownMessage {
 class FakeMessageBox : public MessageBox {
 public:
     explicit FakeMessageBox(CallLog& log) : log_(log) {}
-    MessageAnswer show(const QString& text, unsigned style, const QString& title) override;
+    MessageAnswer show(const QString& text, MessageStyle style, const QString& title) override;
 
     QList<ShownMessage> shown;
     QList<MessageAnswer> answers;
@@ -39,24 +39,26 @@ private:
     CallLog& log_;
 };
 
-// Answers each show with the next scripted step: a result to write into fileName, or an
-// outcome. Records the settings it was shown with.
+// Answers each show with the next scripted result (cancelled when the script is empty).
+// Records the settings it was shown with.
 class FakeFileDialog : public FileDialog {
 public:
-    struct Step {
-        FileDialogOutcome outcome = FileDialogOutcome::Chosen;
-        QString fileName; // written on Chosen
-        QString error;
-    };
     explicit FakeFileDialog(CallLog& log) : log_(log) {}
-    FileDialogResult showOpen(CommonDialogSettings& settings) override;
-    FileDialogResult showSave(CommonDialogSettings& settings) override;
+    FileDialogResult showOpen(const CommonDialogSettings& settings) override;
+    FileDialogResult showSave(const CommonDialogSettings& settings) override;
 
-    QList<Step> script;
+    // The user chooses these files; none cancels the dialog.
+    void choose(const QStringList& paths) {
+        script.append({paths.isEmpty() ? FileDialogOutcome::Cancelled : FileDialogOutcome::Chosen,
+                       paths,
+                       {}});
+    }
+
+    QList<FileDialogResult> script;
     QList<CommonDialogSettings> shownWith;
 
 private:
-    FileDialogResult answer(const char* kind, CommonDialogSettings& settings);
+    FileDialogResult answer(const char* kind, const CommonDialogSettings& settings);
     CallLog& log_;
 };
 
@@ -90,7 +92,7 @@ public:
 
     bool opens = true;
     bool hasSpeaker = true;
-    MixerControl control{7, 0, 65535};
+    MixerControl control{7, 65535};
     std::optional<quint32> level = 0;
 
 private:
@@ -118,7 +120,6 @@ public:
     void showWindow() override;
     void hideWindow() override;
     void minimizeWindow() override;
-    void removeFromTaskList() override;
     void requestClose() override;
     void popupTrayMenu() override;
     void showAbout() override;
@@ -139,11 +140,11 @@ class FakeHotKeySource : public HotKeySource {
 public:
     explicit FakeHotKeySource(CallLog& log) : log_(log) {}
     bool isSupported() const override { return supported; }
-    QStringList start() override;
-    void release(int virtualKey) { emit keyReleased(virtualKey); }
+    QList<HotKey> start() override;
+    void release(HotKey key) { emit keyReleased(key); }
 
     bool supported = true;
-    QStringList refused;
+    QList<HotKey> refused;
 
 private:
     CallLog& log_;
@@ -152,9 +153,9 @@ private:
 class FakeShellLauncher : public ShellLauncher {
 public:
     explicit FakeShellLauncher(CallLog& log) : log_(log) {}
-    int open(const QString& address) override;
+    LaunchOutcome open(const QString& address) override;
 
-    int result = ShellResult::Success;
+    LaunchOutcome result = LaunchOutcome::Started;
 
 private:
     CallLog& log_;

@@ -16,7 +16,7 @@ QString write(int level) {
 }
 
 void loadWithLevel(FormFixture& f, quint32 level, qint32 maximum = 65535) {
-    f.mixer.control = {7, 0, maximum};
+    f.mixer.control = {7, maximum};
     f.mixer.level = level;
     f.load();
 }
@@ -51,9 +51,8 @@ private slots:
         f.form.slider().setValue(position);
 
         QCOMPARE(f.log.calls,
-                 (QStringList{setCaption(QStringLiteral("Label1"), QString::number(position)),
-                              write(level),
-                              setCaption(QStringLiteral("Command5"), QStringLiteral("&Mute"))}));
+                 (QStringList{setCaption(Control::Label1, QString::number(position)), write(level),
+                              setCaption(Control::Command5, QStringLiteral("&Mute"))}));
     }
 
     void positionFromLevel_data() {
@@ -78,15 +77,15 @@ private slots:
     // back at the slider's resolution and shows the position.
     void startUpMovesSlider() {
         FormFixture f;
-        f.mixer.control = {7, 0, 65535};
+        f.mixer.control = {7, 65535};
         f.mixer.level = 30000;
         f.form.Form_Load();
 
         QCOMPARE(f.form.slider().value(), 46);
-        QCOMPARE(f.caption(QStringLiteral("Label1")), QStringLiteral("46"));
+        QCOMPARE(f.caption(Control::Label1), QStringLiteral("46"));
         QCOMPARE(f.log.filtered(QStringLiteral("mixer.write")), QStringList{write(30146)});
         QCOMPARE(f.mixer.level, std::optional<quint32>(30146));
-        QVERIFY(f.isEnabled(QStringLiteral("Slider1")));
+        QVERIFY(f.isEnabled(Control::Slider1));
         QCOMPARE(f.messages.shown.size(), 0);
     }
 
@@ -104,24 +103,14 @@ private slots:
         QFETCH(std::optional<quint32>, level);
         QFETCH(int, maximum);
         FormFixture f;
-        f.mixer.control = {7, 0, maximum};
+        f.mixer.control = {7, maximum};
         f.mixer.level = level;
         f.form.Form_Load();
 
         QCOMPARE(f.form.slider().value(), 0);
-        QCOMPARE(f.caption(QStringLiteral("Label1")), QString());
+        QCOMPARE(f.caption(Control::Label1), QString());
         QCOMPARE(f.log.filtered(QStringLiteral("mixer.write")), QStringList());
-        QVERIFY(f.isEnabled(QStringLiteral("Slider1")));
-    }
-
-    // A scale that does not start at 0 is mapped as if it did.
-    void minimumIgnored() {
-        FormFixture f;
-        f.mixer.control = {7, 1000, 65535};
-        f.mixer.level = 30000;
-        f.form.Form_Load();
-        QCOMPARE(f.form.slider().value(), 46);
-        QCOMPARE(f.log.filtered(QStringLiteral("mixer.write")), QStringList{write(30146)});
+        QVERIFY(f.isEnabled(Control::Slider1));
     }
 
     void startUpWithoutMixer_data() {
@@ -143,21 +132,21 @@ private slots:
 
         QCOMPARE(f.messages.shown.size(), 1);
         QCOMPARE(f.messages.shown[0].text, text);
-        QCOMPARE(f.messages.shown[0].style, MessageStyle::IconWarning);
+        QCOMPARE(f.messages.shown[0].style, MessageStyle::warning());
         QCOMPARE(f.messages.shown[0].title, QString());
-        QVERIFY(!f.isEnabled(QStringLiteral("Slider1")));
+        QVERIFY(!f.isEnabled(Control::Slider1));
         QCOMPARE(f.log.filtered(QStringLiteral("mixer.read")), QStringList());
         QCOMPARE(f.form.volume().VolumeControl().maximum, 0);
 
         // The toggle still switches its captions; un-muting shows the slider's position.
         f.add({QStringLiteral("/m/a.mp3")});
-        f.form.run(QStringLiteral("Command5_Click"));
-        QCOMPARE(f.caption(QStringLiteral("Command5")), QStringLiteral("&Un-Mute"));
-        QCOMPARE(f.caption(QStringLiteral("MuteMenu")), QStringLiteral("&Un-Mute"));
-        f.form.run(QStringLiteral("Command5_Click"));
-        QCOMPARE(f.caption(QStringLiteral("Command5")), QStringLiteral("&Mute"));
-        QCOMPARE(f.caption(QStringLiteral("MuteMenu")), QStringLiteral("&Mute"));
-        QCOMPARE(f.caption(QStringLiteral("Label1")), QStringLiteral("0"));
+        f.form.Command5_Click();
+        QCOMPARE(f.caption(Control::Command5), QStringLiteral("&Un-Mute"));
+        QCOMPARE(f.caption(Control::MuteMenu), QStringLiteral("&Un-Mute"));
+        f.form.Command5_Click();
+        QCOMPARE(f.caption(Control::Command5), QStringLiteral("&Mute"));
+        QCOMPARE(f.caption(Control::MuteMenu), QStringLiteral("&Mute"));
+        QCOMPARE(f.caption(Control::Label1), QStringLiteral("0"));
         QCOMPARE(f.mixer.level, std::optional<quint32>(0));
     }
 
@@ -168,22 +157,21 @@ private slots:
         loadWithLevel(f, 30000);
         f.add({QStringLiteral("/m/a.mp3")});
 
-        f.form.run(QStringLiteral("Command5_Click"));
-        QCOMPARE(f.log.calls,
-                 (QStringList{setCaption(QStringLiteral("Command5"), QStringLiteral("&Un-Mute")),
-                              setCaption(QStringLiteral("MuteMenu"), QStringLiteral("&Un-Mute")),
-                              write(0)}));
-        QCOMPARE(f.form.slider().value(), 46);
-        QCOMPARE(f.caption(QStringLiteral("Label1")), QStringLiteral("46"));
-
-        f.log.clear();
-        f.form.run(QStringLiteral("Command5_Click"));
+        f.form.Command5_Click();
         QCOMPARE(
             f.log.calls,
-            (QStringList{setCaption(QStringLiteral("Command5"), QStringLiteral("&Mute")),
-                         setCaption(QStringLiteral("MuteMenu"), QStringLiteral("&Mute")),
-                         setCaption(QStringLiteral("Label1"), QStringLiteral("46")), write(30146),
-                         setCaption(QStringLiteral("Command5"), QStringLiteral("&Mute"))}));
+            (QStringList{setCaption(Control::Command5, QStringLiteral("&Un-Mute")),
+                         setCaption(Control::MuteMenu, QStringLiteral("&Un-Mute")), write(0)}));
+        QCOMPARE(f.form.slider().value(), 46);
+        QCOMPARE(f.caption(Control::Label1), QStringLiteral("46"));
+
+        f.log.clear();
+        f.form.Command5_Click();
+        QCOMPARE(f.log.calls,
+                 (QStringList{setCaption(Control::Command5, QStringLiteral("&Mute")),
+                              setCaption(Control::MuteMenu, QStringLiteral("&Mute")),
+                              setCaption(Control::Label1, QStringLiteral("46")), write(30146),
+                              setCaption(Control::Command5, QStringLiteral("&Mute"))}));
     }
 
     // A slider move after a mute clears the button's mute state only; the menu entry, never
@@ -192,29 +180,29 @@ private slots:
         FormFixture f;
         loadWithLevel(f, 30000);
         f.add({QStringLiteral("/m/a.mp3")});
-        f.form.run(QStringLiteral("Command5_Click"));
+        f.form.Command5_Click();
 
         f.form.slider().setValue(30);
         QCOMPARE(f.mixer.level, std::optional<quint32>(19660));
-        QCOMPARE(f.caption(QStringLiteral("Command5")), QStringLiteral("&Mute"));
-        QCOMPARE(f.caption(QStringLiteral("MuteMenu")), QStringLiteral("&Un-Mute"));
+        QCOMPARE(f.caption(Control::Command5), QStringLiteral("&Mute"));
+        QCOMPARE(f.caption(Control::MuteMenu), QStringLiteral("&Un-Mute"));
 
-        QVERIFY(f.form.trigger(QStringLiteral("MuteMenu")));
+        QVERIFY(f.form.choose(Control::MuteMenu));
         QCOMPARE(f.mixer.level, std::optional<quint32>(0));
-        QCOMPARE(f.caption(QStringLiteral("Command5")), QStringLiteral("&Un-Mute"));
-        QCOMPARE(f.caption(QStringLiteral("MuteMenu")), QStringLiteral("&Un-Mute"));
+        QCOMPARE(f.caption(Control::Command5), QStringLiteral("&Un-Mute"));
+        QCOMPARE(f.caption(Control::MuteMenu), QStringLiteral("&Un-Mute"));
     }
 
     void muteWithEmptyList() {
         FormFixture f;
         loadWithLevel(f, 30000);
 
-        f.form.run(QStringLiteral("Command5_Click"));
+        f.form.Command5_Click();
 
         QCOMPARE(f.log.calls,
                  QStringList{QStringLiteral("message(No files are currently loaded or playing.)")});
-        QCOMPARE(f.messages.shown[0].style, MessageStyle::Ok);
-        QCOMPARE(f.caption(QStringLiteral("Command5")), QStringLiteral("&Mute"));
+        QCOMPARE(f.messages.shown[0].style, MessageStyle{});
+        QCOMPARE(f.caption(Control::Command5), QStringLiteral("&Mute"));
     }
 };
 

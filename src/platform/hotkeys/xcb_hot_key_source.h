@@ -1,8 +1,8 @@
 #pragma once
 
-#include "services/hot_key_source.h"
 #include "platform/hotkeys/key_release_filter.h"
 #include "platform/hotkeys/xcb_raw_key_input.h"
+#include "services/hot_key_source.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QHash>
@@ -24,7 +24,7 @@ public:
     ~XcbHotKeySource() override;
 
     bool isSupported() const override;
-    QStringList start() override;
+    QList<HotKey> start() override;
 
 private:
     struct Grab {
@@ -34,18 +34,18 @@ private:
     };
 
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override;
-    void onKey(int virtualKey, bool pressed, quint32 time, quint16 heldModifiers);
+    void onKey(HotKey key, bool pressed, quint32 time, quint16 heldModifiers);
     void ungrabAll();
     void emitReleases();
 
     xcb_connection_t* connection_ = nullptr;
     QList<Grab> grabs_;
     QList<quint32> roots_;
-    QHash<quint8, int> keyOfKeycode_;
+    QHash<quint8, HotKey> keyOfKeycode_;
     quint16 ctrlAlt_ = 0;
     quint16 ignoredLocks_ = 0;
     XcbRawKeyInput rawInput_;
-    QSet<int> rawKeys_;
+    QSet<HotKey> rawKeys_;
     KeyReleaseFilter releases_;
     QTimer releaseDelay_;
 };

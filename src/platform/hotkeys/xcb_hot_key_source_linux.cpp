@@ -1,4 +1,3 @@
-#include "platform/hotkeys/hot_key_text.h"
 #include "platform/hotkeys/xcb_hot_key_source.h"
 #include "platform/hotkeys/xcb_keyboard_layout.h"
 
@@ -17,20 +16,20 @@ namespace sonavek {
 namespace {
 
 struct WatchedKey {
-    int virtualKey;
+    HotKey key;
     quint32 keysym;
     bool pressSwallowedByServer;
 };
 
 // Only the keypad's + and -: the main keyboard's =/+ and -/_ keys carry other symbols.
 constexpr WatchedKey watchedKeys[] = {
-    {VirtualKey::M, XK_m, false},
-    {VirtualKey::P, XK_p, false},
-    {VirtualKey::R, XK_r, false},
-    {VirtualKey::S, XK_s, false},
-    {VirtualKey::X, XK_x, false},
-    {VirtualKey::KeypadPlus, XK_KP_Add, true},
-    {VirtualKey::KeypadMinus, XK_KP_Subtract, true},
+    {HotKey::M, XK_m, false},
+    {HotKey::P, XK_p, false},
+    {HotKey::R, XK_r, false},
+    {HotKey::S, XK_s, false},
+    {HotKey::X, XK_x, false},
+    {HotKey::KeypadPlus, XK_KP_Add, true},
+    {HotKey::KeypadMinus, XK_KP_Subtract, true},
 };
 
 // How long a release waits for the press that would mark it as auto-repeat. The server sends
@@ -83,7 +82,7 @@ bool XcbHotKeySource::isSupported() const {
     return QGuiApplication::platformName() == QLatin1String("xcb") && qtConnection();
 }
 
-QStringList XcbHotKeySource::start() {
+QList<HotKey> XcbHotKeySource::start() {
     if (!isSupported())
         return {};
     ungrabAll();
@@ -98,7 +97,7 @@ QStringList XcbHotKeySource::start() {
 
     // All grabs go out at once; the answers are read afterwards, in the same order.
     struct Attempt {
-        int virtualKey;
+        HotKey key;
         Grab grab;
         xcb_void_cookie_t cookie;
     };
@@ -111,7 +110,7 @@ QStringList XcbHotKeySource::start() {
                     // owner_events off: every event of the grab comes for the root window,
                     // even when one of this program's own windows has focus.
                     attempts.append(
-                        {key.virtualKey, grab,
+                        {key.key, grab,
                          xcb_grab_key_checked(connection_, 0, root, grab.modifiers, keycode,
                                               XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC)});
                 }
@@ -119,42 +118,42 @@ QStringList XcbHotKeySource::start() {
         }
     }
 
-    QList<int> taken;
+    QList<HotKey> taken;
     for (const Attempt& attempt : std::as_const(attempts)) {
         std::unique_ptr<xcb_generic_error_t, decltype(&std::free)> error(
             xcb_request_check(connection_, attempt.cookie), &std::free);
         if (error) {
-            if (!taken.contains(attempt.virtualKey))
-                taken.append(attempt.virtualKey);
+            if (!taken.contains(attempt.key))
+                taken.append(attempt.key);
             continue;
         }
         grabs_.append(attempt.grab);
-        keyOfKeycode_.insert(attempt.grab.keycode, attempt.virtualKey);
+        keyOfKeycode_.insert(attempt.grab.keycode, attempt.key);
     }
 
     // A combination another program holds in some lock state is left to it in all of them,
     // so it never works only while NumLock happens to be on.
-    QStringList failed;
+    QList<HotKey> failed;
     for (const WatchedKey& key : watchedKeys) {
-        if (!taken.contains(key.virtualKey))
+        if (!taken.contains(key.key))
             continue;
-        failed.append(hotKeyText(key.virtualKey));
+        failed.append(key.key);
         for (auto it = grabs_.begin(); it != grabs_.end();) {
-            if (keyOfKeycode_.value(it->keycode) != key.virtualKey) {
+            if (keyOfKeycode_.value(it->keycode) != key.key) {
                 ++it;
                 continue;
             }
             xcb_ungrab_key(connection_, it->keycode, it->root, it->modifiers);
             it = grabs_.erase(it);
         }
-        keyOfKeycode_.removeIf([&](auto entry) { return entry.value() == key.virtualKey; });
+        keyOfKeycode_.removeIf([&](auto entry) { return entry.value() == key.key; });
     }
     xcb_flush(connection_);
 
     if (rawInput_.start(connection_, roots_, layout.modifierOfKeycode())) {
         for (const WatchedKey& key : watchedKeys) {
             if (key.pressSwallowedByServer)
-                rawKeys_.insert(key.virtualKey);
+                rawKeys_.insert(key.key);
         }
     }
     qGuiApp->installNativeEventFilter(this);
@@ -184,9 +183,9 @@ bool XcbHotKeySource::nativeEventFilter(const QByteArray& eventType, void* messa
     const auto* event = static_cast<const xcb_generic_event_t*>(message);
 
     if (const auto raw = rawInput_.read(event)) {
-        const int virtualKey = keyOfKeycode_.value(raw->keycode);
-        if (rawKeys_.contains(virtualKey))
-            onKey(virtualKey, raw->pressed, raw->time, rawInput_.heldModifiers());
+        const auto found = keyOfKeycode_.constFind(raw->keycode);
+        if (found != keyOfKeycode_.constEnd() && rawKeys_.contains(*found))
+            onKey(*found, raw->pressed, raw->time, rawInput_.heldModifiers());
         return true; // selected here, not by Qt
     }
 
@@ -203,19 +202,19 @@ bool XcbHotKeySource::nativeEventFilter(const QByteArray& eventType, void* messa
     return true;
 }
 
-void XcbHotKeySource::onKey(int virtualKey, bool pressed, quint32 time, quint16 heldModifiers) {
+void XcbHotKeySource::onKey(HotKey key, bool pressed, quint32 time, quint16 heldModifiers) {
     if (pressed) {
-        releases_.press(virtualKey, time, (heldModifiers & ~ignoredLocks_) == ctrlAlt_);
+        releases_.press(int(key), time, (heldModifiers & ~ignoredLocks_) == ctrlAlt_);
         return;
     }
-    releases_.release(virtualKey, time);
+    releases_.release(int(key), time);
     if (releases_.hasPending() && !releaseDelay_.isActive())
         releaseDelay_.start();
 }
 
 void XcbHotKeySource::emitReleases() {
-    for (int virtualKey : releases_.takeReleased())
-        emit keyReleased(virtualKey);
+    for (int key : releases_.takeReleased())
+        emit keyReleased(HotKey(key));
 }
 
 } // namespace sonavek

@@ -66,7 +66,6 @@ bool AlsaMixer::findSpeakerVolume(MixerControl& control) {
         return false;
     const auto position = static_cast<quint32>(names.indexOf(*chosen));
     control.controlId = position;
-    control.minimum = 0;
     control.maximum = static_cast<qint32>(playbackScale(element(position)).maximumLevel());
     return true;
 }

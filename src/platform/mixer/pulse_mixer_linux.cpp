@@ -88,7 +88,6 @@ bool PulseMixer::findSpeakerVolume(MixerControl& control) {
         !sink.found)
         return false;
     control.controlId = sink.index;
-    control.minimum = 0;
     control.maximum = PA_VOLUME_NORM;
     return true;
 }

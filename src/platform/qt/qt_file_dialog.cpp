@@ -18,76 +18,61 @@ QStringList qtNameFilters(const QString& filter) {
     return filters;
 }
 
-QString dialogResult(const QStringList& chosenFiles) {
-    if (chosenFiles.size() == 1)
-        return QDir::toNativeSeparators(chosenFiles.first());
-    const QString directory = QFileInfo(chosenFiles.first()).absolutePath();
-    QStringList pieces{QDir::toNativeSeparators(directory)};
-    for (const QString& file : chosenFiles)
-        pieces << QFileInfo(file).fileName();
-    return pieces.join(QChar(u'\0'));
-}
-
 namespace {
 
-// Where the dialog opens: the last file name points there (for a multiple choice its first
-// piece is the directory).
-void startAt(QFileDialog& dialog, const QString& fileName) {
-    const QString first = fileName.section(QChar(u'\0'), 0, 0);
-    if (first.isEmpty())
+// Where the dialog opens: in the folder of the files last chosen, with the one file chosen
+// then selected again.
+void startAt(QFileDialog& dialog, const QStringList& fileNames) {
+    if (fileNames.isEmpty() || fileNames.first().isEmpty())
         return;
-    const QFileInfo info(first);
-    if (fileName.contains(QChar(u'\0')) || info.isDir()) {
-        dialog.setDirectory(first);
-    } else {
-        dialog.setDirectory(info.absolutePath());
-        dialog.selectFile(info.fileName());
+    const QFileInfo first(fileNames.first());
+    if (first.isDir()) {
+        dialog.setDirectory(first.absoluteFilePath());
+        return;
     }
+    dialog.setDirectory(first.absolutePath());
+    if (fileNames.size() == 1)
+        dialog.selectFile(first.fileName());
 }
 
 } // namespace
 
 QtFileDialog::QtFileDialog(std::function<QWidget*()> owner) : owner_(std::move(owner)) {}
 
-FileDialogResult QtFileDialog::showOpen(CommonDialogSettings& settings) {
+FileDialogResult QtFileDialog::showOpen(const CommonDialogSettings& settings) {
     return show(settings, false);
 }
 
-FileDialogResult QtFileDialog::showSave(CommonDialogSettings& settings) {
+FileDialogResult QtFileDialog::showSave(const CommonDialogSettings& settings) {
     return show(settings, true);
 }
 
-FileDialogResult QtFileDialog::show(CommonDialogSettings& settings, bool save) {
+FileDialogResult QtFileDialog::show(const CommonDialogSettings& settings, bool save) {
     QFileDialog dialog(owner_ ? owner_() : nullptr, settings.title);
     dialog.setWindowModality(Qt::ApplicationModal);
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     if (save)
         dialog.setFileMode(QFileDialog::AnyFile);
-    else if (settings.flags & FileDialogFlag::AllowMultiSelect)
+    else if (settings.multiSelect)
         dialog.setFileMode(QFileDialog::ExistingFiles);
-    else if (settings.flags & FileDialogFlag::FileMustExist)
+    else if (settings.mustExist)
         dialog.setFileMode(QFileDialog::ExistingFile);
     else
         dialog.setFileMode(QFileDialog::AnyFile); // a name that does not exist is returned too
-    if (!(settings.flags & FileDialogFlag::OverwritePrompt))
-        dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
 
     const QStringList filters = qtNameFilters(settings.filter);
     dialog.setNameFilters(filters);
     if (settings.filterIndex >= 1 && settings.filterIndex <= filters.size())
         dialog.selectNameFilter(filters[settings.filterIndex - 1]);
-    startAt(dialog, settings.fileName);
+    startAt(dialog, settings.fileNames);
 
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
-        if (settings.cancelError)
-            return {FileDialogOutcome::Cancelled, {}};
-        return {FileDialogOutcome::Chosen, {}};
-    }
-    const QString result = dialogResult(dialog.selectedFiles());
-    if (settings.maxFileSize > 0 && result.size() > settings.maxFileSize)
-        return {FileDialogOutcome::ResultTooLong, {}};
-    settings.fileName = result;
-    return {FileDialogOutcome::Chosen, {}};
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {FileDialogOutcome::Cancelled, {}, {}};
+    QStringList paths;
+    for (const QString& file : dialog.selectedFiles())
+        paths << QDir::toNativeSeparators(file);
+    return {FileDialogOutcome::Chosen, paths, {}};
 }
 
 } // namespace sonavek

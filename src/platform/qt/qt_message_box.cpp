@@ -8,45 +8,46 @@ namespace {
 
 const QString ApplicationTitle = QStringLiteral("Brumo Sonavek");
 
-QMessageBox::Icon iconFor(unsigned style) {
-    switch (style & MessageStyle::IconMask) {
-    case MessageStyle::IconError:
+QMessageBox::Icon iconFor(MessageIcon icon) {
+    switch (icon) {
+    case MessageIcon::Error:
         return QMessageBox::Critical;
-    case MessageStyle::IconQuestion:
+    case MessageIcon::Question:
         return QMessageBox::Question;
-    case MessageStyle::IconWarning:
+    case MessageIcon::Warning:
         return QMessageBox::Warning;
-    case MessageStyle::IconInformation:
+    case MessageIcon::Information:
         return QMessageBox::Information;
-    default:
-        return QMessageBox::NoIcon;
+    case MessageIcon::None:
+        break;
     }
+    return QMessageBox::NoIcon;
 }
 
 } // namespace
 
 QtMessageBox::QtMessageBox(std::function<QWidget*()> owner) : owner_(std::move(owner)) {}
 
-MessageAnswer QtMessageBox::show(const QString& text, unsigned style, const QString& title) {
+MessageAnswer QtMessageBox::show(const QString& text, MessageStyle style, const QString& title) {
     QWidget* owner = owner_ ? owner_() : nullptr;
-    QMessageBox box(iconFor(style), title.isEmpty() ? ApplicationTitle : title, text,
+    QMessageBox box(iconFor(style.icon), title.isEmpty() ? ApplicationTitle : title, text,
                     QMessageBox::NoButton, owner);
     box.setWindowModality(Qt::ApplicationModal);
     // The texts are plain: a path with "<" in it must show as written.
     box.setTextFormat(Qt::PlainText);
-    switch (style & MessageStyle::ButtonsMask) {
-    case MessageStyle::YesNoCancel:
+    switch (style.buttons) {
+    case MessageButtons::YesNoCancel:
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
         box.setEscapeButton(QMessageBox::Cancel);
         break;
-    case MessageStyle::YesNo:
+    case MessageButtons::YesNo:
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
         break;
-    default:
+    case MessageButtons::Ok:
         box.setStandardButtons(QMessageBox::Ok);
         break;
     }
-    if (style & MessageStyle::SetForeground) {
+    if (style.foreground) {
         box.show();
         box.raise();
         box.activateWindow();

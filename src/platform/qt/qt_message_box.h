@@ -13,7 +13,7 @@ class QtMessageBox : public MessageBox {
 public:
     // owner gives the window to centre the box on while it is visible; it may give null.
     explicit QtMessageBox(std::function<QWidget*()> owner = {});
-    MessageAnswer show(const QString& text, unsigned style, const QString& title) override;
+    MessageAnswer show(const QString& text, MessageStyle style, const QString& title) override;
 
 private:
     std::function<QWidget*()> owner_;

@@ -8,9 +8,7 @@ QtTrayIcon::QtTrayIcon(const QIcon& icon, QObject* parent) : TrayIcon(parent), i
     // icon) must not run inside the icon's own mouse handler, which removing it would delete.
     connect(
         &icon_, &QSystemTrayIcon::activated, this,
-        [this](QSystemTrayIcon::ActivationReason reason) {
-            emit mouseMessage(mouseCodeFor(reason));
-        },
+        [this](QSystemTrayIcon::ActivationReason reason) { emit activated(activationFor(reason)); },
         Qt::QueuedConnection);
 }
 
@@ -26,16 +24,16 @@ void QtTrayIcon::remove() {
     icon_.hide();
 }
 
-int QtTrayIcon::mouseCodeFor(QSystemTrayIcon::ActivationReason reason) {
+TrayActivation QtTrayIcon::activationFor(QSystemTrayIcon::ActivationReason reason) {
     switch (reason) {
     case QSystemTrayIcon::Context:
-        return TrayMouse::RightButtonDown;
+        return TrayActivation::Context;
     case QSystemTrayIcon::DoubleClick:
-        return TrayMouse::LeftButtonDoubleClick;
+        return TrayActivation::DoubleClick;
     case QSystemTrayIcon::Trigger:
-        return TrayMouse::LeftButtonDown;
+        return TrayActivation::Click;
     default:
-        return TrayMouse::Move;
+        return TrayActivation::Other;
     }
 }
 

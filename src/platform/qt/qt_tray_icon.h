@@ -6,8 +6,7 @@
 
 namespace sonavek {
 
-// The tray icon on Qt (an XEmbed tray or a StatusNotifierItem host). Its activations come out
-// as the mouse message codes the tray logic decides on.
+// The tray icon on Qt (an XEmbed tray or a StatusNotifierItem host).
 class QtTrayIcon : public TrayIcon {
     Q_OBJECT
 public:
@@ -17,9 +16,7 @@ public:
     void add() override;
     void remove() override;
 
-    // The code an activation stands for: a right-button press for the context request, a
-    // left double-click for a double click, a left press for a single click.
-    static int mouseCodeFor(QSystemTrayIcon::ActivationReason reason);
+    static TrayActivation activationFor(QSystemTrayIcon::ActivationReason reason);
 
     QSystemTrayIcon& icon() { return icon_; }
 

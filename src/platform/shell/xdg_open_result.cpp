@@ -1,45 +1,33 @@
 #include "platform/shell/xdg_open_result.h"
 
-#include "services/shell_launcher.h"
-
 namespace sonavek {
 
-namespace {
-// Classic codes for failures the interface has no name for.
-constexpr int badFormat = 11;     // the address was not accepted
-constexpr int handlerFailed = 29; // the handler was found but failed
-} // namespace
-
-int shellResultOf(const XdgOpenOutcome& outcome) {
-    struct ExitCode {
-        int xdgOpen;
-        int shellResult;
-    };
-    static constexpr ExitCode exitCodes[] = {
-        {0, ShellResult::Success},
-        {1, badFormat}, // syntax error
-        {2, ShellResult::FileNotFound},
-        {3, ShellResult::NoAssociation}, // no tool for it
-        {4, handlerFailed},              // the action failed
-    };
-
+LaunchOutcome launchOutcomeOf(const XdgOpenOutcome& outcome) {
     switch (outcome.ending) {
     case XdgOpenOutcome::Ending::StillRunning:
         // xdg-open stays while some handlers run: the handler has started.
-        return ShellResult::Success;
+        return LaunchOutcome::Started;
     case XdgOpenOutcome::Ending::FailedToStart:
         // Without xdg-open the desktop has no way to open any address.
-        return ShellResult::NoAssociation;
+        return LaunchOutcome::NoHandler;
     case XdgOpenOutcome::Ending::Crashed:
-        return handlerFailed;
+        return LaunchOutcome::HandlerFailed;
     case XdgOpenOutcome::Ending::Exited:
         break;
     }
-    for (const ExitCode& code : exitCodes) {
-        if (code.xdgOpen == outcome.exitCode)
-            return code.shellResult;
+    // xdg-open's exit codes.
+    switch (outcome.exitCode) {
+    case 0:
+        return LaunchOutcome::Started;
+    case 1:
+        return LaunchOutcome::BadAddress; // syntax error
+    case 2:
+        return LaunchOutcome::FileNotFound;
+    case 3:
+        return LaunchOutcome::NoHandler; // no tool for it
+    default:
+        return LaunchOutcome::HandlerFailed; // 4: the action failed
     }
-    return handlerFailed;
 }
 
 } // namespace sonavek

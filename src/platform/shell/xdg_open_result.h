@@ -1,5 +1,7 @@
 #pragma once
 
+#include "services/shell_launcher.h"
+
 namespace sonavek {
 
 // How a run of xdg-open ended, as far as the launcher waited for it.
@@ -9,7 +11,7 @@ struct XdgOpenOutcome {
     int exitCode = 0; // when Exited
 };
 
-// The shell result code (see platform/shell_launcher.h) an outcome of xdg-open stands for.
-int shellResultOf(const XdgOpenOutcome& outcome);
+// What an outcome of xdg-open means for the address it was given.
+LaunchOutcome launchOutcomeOf(const XdgOpenOutcome& outcome);
 
 } // namespace sonavek

@@ -12,7 +12,7 @@ public:
     // handlerWait: how long open() waits for xdg-open, which may stay until the handler quits.
     explicit XdgShellLauncher(std::chrono::milliseconds handlerWait = std::chrono::seconds(3));
 
-    int open(const QString& address) override;
+    LaunchOutcome open(const QString& address) override;
 
 private:
     std::chrono::milliseconds handlerWait_;

@@ -10,7 +10,7 @@ namespace sonavek {
 XdgShellLauncher::XdgShellLauncher(std::chrono::milliseconds handlerWait)
     : handlerWait_(handlerWait) {}
 
-int XdgShellLauncher::open(const QString& address) {
+LaunchOutcome XdgShellLauncher::open(const QString& address) {
     using Ending = XdgOpenOutcome::Ending;
     auto process = std::make_unique<QProcess>();
     process->setProgram(QStringLiteral("xdg-open"));
@@ -22,18 +22,18 @@ int XdgShellLauncher::open(const QString& address) {
     process->start();
 
     if (!process->waitForStarted())
-        return shellResultOf({Ending::FailedToStart});
+        return launchOutcomeOf({Ending::FailedToStart});
     if (process->waitForFinished(int(handlerWait_.count()))) {
         if (process->exitStatus() == QProcess::CrashExit)
-            return shellResultOf({Ending::Crashed});
-        return shellResultOf({Ending::Exited, process->exitCode()});
+            return launchOutcomeOf({Ending::Crashed});
+        return launchOutcomeOf({Ending::Exited, process->exitCode()});
     }
 
     // Still running: the handler has started. Leave it be; the application reaps it.
     QProcess* running = process.release();
     running->setParent(QCoreApplication::instance());
     QObject::connect(running, &QProcess::finished, running, &QObject::deleteLater);
-    return shellResultOf({Ending::StillRunning});
+    return launchOutcomeOf({Ending::StillRunning});
 }
 
 } // namespace sonavek

@@ -14,7 +14,7 @@ private slots:
         QCOMPARE(QGuiApplication::platformName(), QStringLiteral("offscreen"));
         const auto source = createHotKeySource();
         QVERIFY(!source->isSupported());
-        QCOMPARE(source->start(), QStringList{});
+        QCOMPARE(source->start(), QList<HotKey>{});
     }
 };
 

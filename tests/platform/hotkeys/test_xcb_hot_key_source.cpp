@@ -35,10 +35,10 @@ bool type(const QString& modifiers, const QString& key) {
     return xdotool(arguments);
 }
 
-QList<int> keysOf(const QSignalSpy& spy) {
-    QList<int> keys;
+QList<HotKey> keysOf(const QSignalSpy& spy) {
+    QList<HotKey> keys;
     for (const QList<QVariant>& call : spy)
-        keys.append(call.at(0).toInt());
+        keys.append(call.at(0).value<HotKey>());
     return keys;
 }
 
@@ -103,43 +103,42 @@ private slots:
     void eachWatchedKeyGivesItsCodeOnce_data() {
         QTest::addColumn<QString>("modifiers");
         QTest::addColumn<QString>("key");
-        QTest::addColumn<QList<int>>("expected");
-        QTest::newRow("M") << ctrlAlt << "m" << QList<int>{VirtualKey::M};
-        QTest::newRow("P") << ctrlAlt << "p" << QList<int>{VirtualKey::P};
-        QTest::newRow("R") << ctrlAlt << "r" << QList<int>{VirtualKey::R};
-        QTest::newRow("S") << ctrlAlt << "s" << QList<int>{VirtualKey::S};
-        QTest::newRow("X") << ctrlAlt << "x" << QList<int>{VirtualKey::X};
-        QTest::newRow("keypad +") << ctrlAlt << "KP_Add" << QList<int>{VirtualKey::KeypadPlus};
-        QTest::newRow("keypad -") << ctrlAlt << "KP_Subtract"
-                                  << QList<int>{VirtualKey::KeypadMinus};
+        QTest::addColumn<QList<HotKey>>("expected");
+        QTest::newRow("M") << ctrlAlt << "m" << QList<HotKey>{HotKey::M};
+        QTest::newRow("P") << ctrlAlt << "p" << QList<HotKey>{HotKey::P};
+        QTest::newRow("R") << ctrlAlt << "r" << QList<HotKey>{HotKey::R};
+        QTest::newRow("S") << ctrlAlt << "s" << QList<HotKey>{HotKey::S};
+        QTest::newRow("X") << ctrlAlt << "x" << QList<HotKey>{HotKey::X};
+        QTest::newRow("keypad +") << ctrlAlt << "KP_Add" << QList<HotKey>{HotKey::KeypadPlus};
+        QTest::newRow("keypad -") << ctrlAlt << "KP_Subtract" << QList<HotKey>{HotKey::KeypadMinus};
         QTest::newRow("P alone") << ""
-                                 << "p" << QList<int>{};
+                                 << "p" << QList<HotKey>{};
         QTest::newRow("Ctrl+P") << "ctrl"
-                                << "p" << QList<int>{};
+                                << "p" << QList<HotKey>{};
         QTest::newRow("Alt+P") << "alt"
-                               << "p" << QList<int>{};
+                               << "p" << QList<HotKey>{};
         QTest::newRow("Ctrl+Alt+Shift+P") << "ctrl+alt+shift"
-                                          << "p" << QList<int>{};
-        QTest::newRow("main keyboard's =/+") << ctrlAlt << "equal" << QList<int>{};
+                                          << "p" << QList<HotKey>{};
+        QTest::newRow("main keyboard's =/+") << ctrlAlt << "equal" << QList<HotKey>{};
         QTest::newRow("main keyboard's shifted +") << "ctrl+alt+shift"
-                                                   << "plus" << QList<int>{};
-        QTest::newRow("main keyboard's -/_") << ctrlAlt << "minus" << QList<int>{};
-        QTest::newRow("an unwatched key") << ctrlAlt << "q" << QList<int>{};
+                                                   << "plus" << QList<HotKey>{};
+        QTest::newRow("main keyboard's -/_") << ctrlAlt << "minus" << QList<HotKey>{};
+        QTest::newRow("an unwatched key") << ctrlAlt << "q" << QList<HotKey>{};
         QTest::newRow("keypad + alone") << ""
-                                        << "KP_Add" << QList<int>{};
+                                        << "KP_Add" << QList<HotKey>{};
         QTest::newRow("Ctrl+keypad +") << "ctrl"
-                                       << "KP_Add" << QList<int>{};
+                                       << "KP_Add" << QList<HotKey>{};
         QTest::newRow("Alt+keypad -") << "alt"
-                                      << "KP_Subtract" << QList<int>{};
+                                      << "KP_Subtract" << QList<HotKey>{};
         QTest::newRow("Ctrl+Alt+Shift+keypad -") << "ctrl+alt+shift"
-                                                 << "KP_Subtract" << QList<int>{};
+                                                 << "KP_Subtract" << QList<HotKey>{};
     }
 
     void eachWatchedKeyGivesItsCodeOnce() {
         QFETCH(QString, modifiers);
         QFETCH(QString, key);
-        QFETCH(QList<int>, expected);
-        QCOMPARE(source_->start(), QStringList{});
+        QFETCH(QList<HotKey>, expected);
+        QCOMPARE(source_->start(), QList<HotKey>{});
 
         QVERIFY(type(modifiers, key));
         expectKeys(expected);
@@ -147,20 +146,20 @@ private slots:
 
     void heldKeyGivesOneCodeAtItsRelease_data() {
         QTest::addColumn<QString>("key");
-        QTest::addColumn<int>("expected");
-        QTest::newRow("P") << "p" << VirtualKey::P;
-        QTest::newRow("keypad +") << "KP_Add" << VirtualKey::KeypadPlus;
+        QTest::addColumn<HotKey>("expected");
+        QTest::newRow("P") << "p" << HotKey::P;
+        QTest::newRow("keypad +") << "KP_Add" << HotKey::KeypadPlus;
     }
 
     void heldKeyGivesOneCodeAtItsRelease() {
         QFETCH(QString, key);
-        QFETCH(int, expected);
-        QCOMPARE(source_->start(), QStringList{});
+        QFETCH(HotKey, expected);
+        QCOMPARE(source_->start(), QList<HotKey>{});
 
         QVERIFY(xdotool({"keydown", ctrlAlt, "keydown", key}));
         auto release = qScopeGuard([&] { xdotool({"keyup", key, "keyup", ctrlAlt}); });
         QTest::qWait(1000); // long enough for the server to start repeating the key
-        QCOMPARE(keysOf(*spy_), QList<int>{});
+        QCOMPARE(keysOf(*spy_), QList<HotKey>{});
 
         release.dismiss();
         QVERIFY(xdotool({"keyup", key, "keyup", ctrlAlt}));
@@ -171,25 +170,24 @@ private slots:
         QTest::addColumn<QString>("lockKey");
         QTest::addColumn<int>("lockModifier");
         QTest::addColumn<QString>("key");
-        QTest::addColumn<int>("expected");
+        QTest::addColumn<HotKey>("expected");
         // Mod2 holds Num_Lock in the test desktop's keyboard map.
-        QTest::newRow("NumLock, P") << "Num_Lock" << int(XCB_MOD_MASK_2) << "p" << VirtualKey::P;
+        QTest::newRow("NumLock, P") << "Num_Lock" << int(XCB_MOD_MASK_2) << "p" << HotKey::P;
         QTest::newRow("NumLock, keypad +")
-            << "Num_Lock" << int(XCB_MOD_MASK_2) << "KP_Add" << VirtualKey::KeypadPlus;
+            << "Num_Lock" << int(XCB_MOD_MASK_2) << "KP_Add" << HotKey::KeypadPlus;
         QTest::newRow("NumLock, keypad -")
-            << "Num_Lock" << int(XCB_MOD_MASK_2) << "KP_Subtract" << VirtualKey::KeypadMinus;
-        QTest::newRow("CapsLock, S")
-            << "Caps_Lock" << int(XCB_MOD_MASK_LOCK) << "s" << VirtualKey::S;
+            << "Num_Lock" << int(XCB_MOD_MASK_2) << "KP_Subtract" << HotKey::KeypadMinus;
+        QTest::newRow("CapsLock, S") << "Caps_Lock" << int(XCB_MOD_MASK_LOCK) << "s" << HotKey::S;
     }
 
     void lockKeysChangeNothing() {
         QFETCH(QString, lockKey);
         QFETCH(int, lockModifier);
         QFETCH(QString, key);
-        QFETCH(int, expected);
+        QFETCH(HotKey, expected);
         OtherClient client;
         QVERIFY(client.connected());
-        QCOMPARE(source_->start(), QStringList{});
+        QCOMPARE(source_->start(), QList<HotKey>{});
 
         QVERIFY(xdotool({"key", lockKey}));
         auto unlock = qScopeGuard([&] { xdotool({"key", lockKey}); });
@@ -202,30 +200,29 @@ private slots:
     void combinationHeldElsewhereIsReported_data() {
         QTest::addColumn<quint32>("keysym");
         QTest::addColumn<QString>("key");
-        QTest::addColumn<QString>("combination");
-        QTest::newRow("P") << quint32('p') << "p"
-                           << "Ctrl+Alt+P";
+        QTest::addColumn<HotKey>("combination");
+        QTest::newRow("P") << quint32('p') << "p" << HotKey::P;
         QTest::newRow("keypad +") << quint32(0xffab) /* XK_KP_Add */ << "KP_Add"
-                                  << "Ctrl+Alt+Num +";
+                                  << HotKey::KeypadPlus;
     }
 
     void combinationHeldElsewhereIsReported() {
         QFETCH(quint32, keysym);
         QFETCH(QString, key);
-        QFETCH(QString, combination);
+        QFETCH(HotKey, combination);
         OtherClient client;
         QVERIFY(client.connected());
         QVERIFY(client.grabCtrlAlt(keysym));
 
-        QCOMPARE(source_->start(), QStringList{combination});
+        QCOMPARE(source_->start(), QList<HotKey>{combination});
 
         QVERIFY(type(ctrlAlt, key)); // goes to the other client
         QVERIFY(type(ctrlAlt, "m"));
-        expectKeys({VirtualKey::M});
+        expectKeys({HotKey::M});
     }
 
     void destructionLetsOthersTakeTheKeys() {
-        QCOMPARE(source_->start(), QStringList{});
+        QCOMPARE(source_->start(), QList<HotKey>{});
         OtherClient client;
         QVERIFY(client.connected());
         QVERIFY(!client.grabCtrlAlt('r'));
@@ -236,9 +233,9 @@ private slots:
 
 private:
     // The keys given so far are exactly these, checked once the closing key has come.
-    void expectKeys(QList<int> expected) {
+    void expectKeys(QList<HotKey> expected) {
         QVERIFY(type(ctrlAlt, sentinelKey));
-        expected.append(VirtualKey::X);
+        expected.append(HotKey::X);
         QTRY_COMPARE(spy_->size(), expected.size());
         QCOMPARE(keysOf(*spy_), expected);
     }

@@ -98,7 +98,7 @@ private slots:
         QCOMPARE(opened, test::machineHasSoundCard());
         if (opened)
             return;
-        MixerControl control{3, 1, 99};
+        MixerControl control{3, 99};
         QVERIFY(!mixer.findSpeakerVolume(control));
         QCOMPARE(control.controlId, 3u);
         QCOMPARE(control.maximum, 99);

@@ -99,7 +99,7 @@ private slots:
         QVERIFY2(!spawned, "a sound server was started");
         QVERIFY(!opened);
 
-        MixerControl control{3, 1, 99};
+        MixerControl control{3, 99};
         QVERIFY(!mixer.findSpeakerVolume(control));
         QCOMPARE(control.controlId, 3u);
         QCOMPARE(control.maximum, 99);

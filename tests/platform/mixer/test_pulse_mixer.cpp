@@ -64,7 +64,6 @@ private slots:
         const std::optional<quint32> speakers = speakersIndex();
         QVERIFY(speakers);
         QCOMPARE(control.controlId, *speakers);
-        QCOMPARE(control.minimum, 0);
         QCOMPARE(control.maximum, fullVolume);
     }
 
@@ -136,7 +135,7 @@ private slots:
     void refusesASinkThatIsGone() {
         PulseMixer mixer;
         QVERIFY(mixer.open());
-        const MixerControl gone{4000000, 0, fullVolume};
+        const MixerControl gone{4000000, fullVolume};
         QVERIFY(!mixer.readLevel(gone));
         QVERIFY(!mixer.writeLevel(gone, 1000));
     }

@@ -24,8 +24,8 @@ struct TwoMixers {
         card = cardMixer.get();
         server->opens = serverOpens;
         card->opens = cardOpens;
-        server->control = {1, 0, 65536};
-        card->control = {2, 0, 31};
+        server->control = {1, 65536};
+        card->control = {2, 31};
         std::vector<std::unique_ptr<Mixer>> candidates;
         candidates.push_back(std::move(serverMixer));
         candidates.push_back(std::move(cardMixer));
@@ -74,7 +74,7 @@ private slots:
         TwoMixers mixers(false, false);
         QVERIFY(!mixers.system->open());
 
-        MixerControl control{3, 1, 99};
+        MixerControl control{3, 99};
         QVERIFY(!mixers.system->findSpeakerVolume(control));
         QCOMPARE(control.controlId, 3u);
         QVERIFY(!mixers.system->readLevel(control));

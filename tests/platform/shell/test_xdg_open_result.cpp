@@ -1,12 +1,9 @@
 #include "platform/shell/xdg_open_result.h"
-#include "services/shell_launcher.h"
 
 #include <QTest>
 
 using namespace sonavek;
 using Ending = XdgOpenOutcome::Ending;
-
-Q_DECLARE_METATYPE(XdgOpenOutcome::Ending)
 
 class TestXdgOpenResult : public QObject {
     Q_OBJECT
@@ -14,31 +11,31 @@ private slots:
     void mapsEachOutcome_data() {
         QTest::addColumn<Ending>("ending");
         QTest::addColumn<int>("exitCode");
-        QTest::addColumn<int>("result");
-        QTest::newRow("opened") << Ending::Exited << 0 << ShellResult::Success;
-        QTest::newRow("syntax error") << Ending::Exited << 1 << 11;
-        QTest::newRow("file not found") << Ending::Exited << 2 << ShellResult::FileNotFound;
-        QTest::newRow("no handler") << Ending::Exited << 3 << ShellResult::NoAssociation;
-        QTest::newRow("action failed") << Ending::Exited << 4 << 29;
-        QTest::newRow("unknown exit code") << Ending::Exited << 77 << 29;
-        QTest::newRow("killed") << Ending::Crashed << 0 << 29;
-        QTest::newRow("xdg-open missing")
-            << Ending::FailedToStart << 0 << ShellResult::NoAssociation;
-        QTest::newRow("handler still running") << Ending::StillRunning << 0 << ShellResult::Success;
+        QTest::addColumn<LaunchOutcome>("outcome");
+        QTest::newRow("opened") << Ending::Exited << 0 << LaunchOutcome::Started;
+        QTest::newRow("syntax error") << Ending::Exited << 1 << LaunchOutcome::BadAddress;
+        QTest::newRow("file not found") << Ending::Exited << 2 << LaunchOutcome::FileNotFound;
+        QTest::newRow("no handler") << Ending::Exited << 3 << LaunchOutcome::NoHandler;
+        QTest::newRow("action failed") << Ending::Exited << 4 << LaunchOutcome::HandlerFailed;
+        QTest::newRow("unknown exit code") << Ending::Exited << 77 << LaunchOutcome::HandlerFailed;
+        QTest::newRow("killed") << Ending::Crashed << 0 << LaunchOutcome::HandlerFailed;
+        QTest::newRow("xdg-open missing") << Ending::FailedToStart << 0 << LaunchOutcome::NoHandler;
+        QTest::newRow("handler still running")
+            << Ending::StillRunning << 0 << LaunchOutcome::Started;
     }
 
     void mapsEachOutcome() {
         QFETCH(Ending, ending);
         QFETCH(int, exitCode);
-        QFETCH(int, result);
-        QCOMPARE(shellResultOf({ending, exitCode}), result);
+        QFETCH(LaunchOutcome, outcome);
+        QCOMPARE(launchOutcomeOf({ending, exitCode}), outcome);
     }
 
-    // The caller tells success from failure by the classic threshold alone.
-    void onlySuccessIsAbove32() {
+    // Only a clean exit counts as started.
+    void onlyExitZeroStarts() {
         for (int exitCode = -1; exitCode <= 255; ++exitCode) {
-            const int result = shellResultOf({Ending::Exited, exitCode});
-            QCOMPARE(result > 32, exitCode == 0);
+            const LaunchOutcome outcome = launchOutcomeOf({Ending::Exited, exitCode});
+            QCOMPARE(outcome == LaunchOutcome::Started, exitCode == 0);
         }
     }
 };

@@ -52,7 +52,7 @@ private slots:
         QVERIFY2(QStandardPaths::findExecutable("x-www-browser").isEmpty(),
                  "this machine has a browser");
         qunsetenv("BROWSER");
-        QCOMPARE(createShellLauncher()->open(address), ShellResult::NoAssociation);
+        QCOMPARE(createShellLauncher()->open(address), LaunchOutcome::NoHandler);
     }
 
     void addressArrivesAsOneArgument_data() {
@@ -71,23 +71,23 @@ private slots:
         QVERIFY(stubs.add("xdg-open", recordingXdgOpen));
         qputenv("PATH", stubs.path().toLocal8Bit());
 
-        QCOMPARE(createShellLauncher()->open(address), ShellResult::Success);
+        QCOMPARE(createShellLauncher()->open(address), LaunchOutcome::Started);
         QCOMPARE(readFile(stubs.filePath("argc")), QByteArray("1"));
         QCOMPARE(QString::fromUtf8(readFile(stubs.filePath("argument"))), address);
     }
 
     void exitCodeBecomesResult_data() {
         QTest::addColumn<QByteArray>("exitCode");
-        QTest::addColumn<int>("result");
-        QTest::newRow("opened") << QByteArray("0") << ShellResult::Success;
-        QTest::newRow("file not found") << QByteArray("2") << ShellResult::FileNotFound;
-        QTest::newRow("no handler") << QByteArray("3") << ShellResult::NoAssociation;
-        QTest::newRow("action failed") << QByteArray("4") << 29;
+        QTest::addColumn<LaunchOutcome>("result");
+        QTest::newRow("opened") << QByteArray("0") << LaunchOutcome::Started;
+        QTest::newRow("file not found") << QByteArray("2") << LaunchOutcome::FileNotFound;
+        QTest::newRow("no handler") << QByteArray("3") << LaunchOutcome::NoHandler;
+        QTest::newRow("action failed") << QByteArray("4") << LaunchOutcome::HandlerFailed;
     }
 
     void exitCodeBecomesResult() {
         QFETCH(QByteArray, exitCode);
-        QFETCH(int, result);
+        QFETCH(LaunchOutcome, result);
         StubPrograms stubs;
         QVERIFY(stubs.add("xdg-open", recordingXdgOpen));
         qputenv("PATH", stubs.path().toLocal8Bit());
@@ -99,8 +99,7 @@ private slots:
     void missingXdgOpenGivesNoAssociation() {
         StubPrograms empty;
         qputenv("PATH", empty.path().toLocal8Bit());
-        QCOMPARE(createShellLauncher()->open("http://www.example.org/"),
-                 ShellResult::NoAssociation);
+        QCOMPARE(createShellLauncher()->open("http://www.example.org/"), LaunchOutcome::NoHandler);
     }
 
     void handlerStillRunningCountsAsStarted() {
@@ -111,7 +110,7 @@ private slots:
         qputenv("STUB_EXIT", "4"); // what it would say at the end no longer matters
 
         XdgShellLauncher launcher(std::chrono::milliseconds(200));
-        QCOMPARE(launcher.open("http://www.example.org/"), ShellResult::Success);
+        QCOMPARE(launcher.open("http://www.example.org/"), LaunchOutcome::Started);
         QVERIFY(!QFile::exists(stubs.filePath("done")));
 
         // It goes on after open() returned, to its end.
