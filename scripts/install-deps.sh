@@ -14,6 +14,8 @@ packages=(
     xvfb xauth xdotool trayer dbus dbus-x11 pulseaudio pulseaudio-utils x11-utils
     # test fixtures and analysis
     sox libsox-fmt-mp3 lame twolame imagemagick
+    # a busy machine for proving the suite holds under load
+    stress-ng
     # the program's pictures: resources/render.sh renders them from SVG
     librsvg2-bin
     # fonts so widgets have text to draw under Xvfb

@@ -207,7 +207,7 @@ bool chooseFiles(QWidget* modal, const QString& folder, const QStringList& names
     dialog->setDirectory(folder);
     // Typed keys go to the focused window: the dialog has to be it first.
     dialog->activateWindow();
-    if (!waitUntil([dialog] { return dialog->isActiveWindow(); }, 2000))
+    if (!waitUntil([dialog] { return dialog->isActiveWindow(); }, Patience))
         return false;
     nameField->setFocus();
     nameField->clear();
@@ -217,7 +217,7 @@ bool chooseFiles(QWidget* modal, const QString& folder, const QStringList& names
     xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("5"),
              quoted.join(QLatin1Char(' '))});
     key(QStringLiteral("Return"));
-    return waitUntil([dialog] { return !dialog->isVisible(); }, 2000);
+    return waitUntil([dialog] { return !dialog->isVisible(); }, Patience);
 }
 
 } // namespace sonavek::test::desktop

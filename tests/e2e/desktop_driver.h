@@ -19,6 +19,10 @@ namespace sonavek::test {
 // xdotool, so they take the same road as a user's (grabs, focus, the tray host).
 namespace desktop {
 
+// How long one step of the desktop (a click reaching a menu, a window showing, a key taking
+// effect) may take on a heavily loaded machine before a test gives up on it.
+inline constexpr int Patience = 30000;
+
 // Runs xdotool with the arguments; true when it succeeded.
 bool xdotool(const QStringList& arguments);
 // Presses and releases a key combination in the focused window, e.g. "ctrl+alt+p".
@@ -36,10 +40,10 @@ QList<QWidget*> visibleWindows();
 
 // Waits for a modal widget of type T (a message box, a file dialog) and hands it to answer.
 // Runs inside the nested event loop that shows it. Gives up after timeoutMs.
-void whenModal(const std::function<bool(QWidget*)>& answer, int timeoutMs = 10000);
+void whenModal(const std::function<bool(QWidget*)>& answer, int timeoutMs = Patience);
 // The same for a pop-up menu: menus opened with exec() block until they close, so what a test
 // does with one must run inside the menu's own event loop.
-void whenPopup(const std::function<bool(QWidget*)>& act, int timeoutMs = 10000);
+void whenPopup(const std::function<bool(QWidget*)>& act, int timeoutMs = Patience);
 
 // What a message box showed, and which other windows of this program showed with it.
 struct SeenMessageBox {
@@ -50,7 +54,7 @@ struct SeenMessageBox {
 };
 // Waits for the next message box, records it and presses its OK button (or closes it). The
 // record stays empty until a box has shown.
-std::shared_ptr<std::optional<SeenMessageBox>> answerNextMessageBox(int timeoutMs = 10000);
+std::shared_ptr<std::optional<SeenMessageBox>> answerNextMessageBox(int timeoutMs = Patience);
 
 // Runs a program to its end, this program's events going on meanwhile, and returns what it
 // wrote on its standard output.
@@ -58,7 +62,7 @@ QString commandOutput(const QString& program, const QStringList& arguments);
 
 // Right-clicks the tray icon and, once menu opens, clicks entry in it. False when the menu
 // did not open and close again within timeoutMs.
-bool chooseFromTrayMenu(QMenu* menu, QAction* entry, int timeoutMs = 10000);
+bool chooseFromTrayMenu(QMenu* menu, QAction* entry, int timeoutMs = Patience);
 
 // Answers a file dialog as a person would: goes to folder, types the names into the file-name
 // field (each in quotes, so that several are chosen at once) and presses Return. True once

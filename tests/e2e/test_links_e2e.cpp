@@ -82,7 +82,7 @@ class LinksEndToEndTest : public QObject {
     // The main window itself, not only the owner of an active dialog.
     void activateMainWindow() {
         window().activateWindow();
-        QTRY_COMPARE(QApplication::activeWindow(), &window());
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), &window(), desktop::Patience);
     }
 
     void clickCentre(QWidget* widget) {
@@ -92,17 +92,19 @@ class LinksEndToEndTest : public QObject {
 
     void chooseFromHelpMenu(const QString& accessKey) {
         QVERIFY(desktop::key(QStringLiteral("alt+h")));
-        QTRY_VERIFY(window().menu(Control::HelpMenu)->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(window().menu(Control::HelpMenu)->isVisible(), desktop::Patience);
         QVERIFY(desktop::key(accessKey));
     }
 
     // Opens the About dialog with the typed "A"; null unless it came up with the focus.
     QWidget* openAbout() {
         desktop::key(QStringLiteral("shift+a"));
-        const bool active = QTest::qWaitFor([this] {
-            QWidget* about = window().dialogs()->about();
-            return about && QApplication::activeWindow() == about;
-        });
+        const bool active = QTest::qWaitFor(
+            [this] {
+                QWidget* about = window().dialogs()->about();
+                return about && QApplication::activeWindow() == about;
+            },
+            desktop::Patience);
         return active ? window().dialogs()->about() : nullptr;
     }
 
@@ -161,7 +163,7 @@ private slots:
     void init() {
         app = std::make_unique<Application>();
         app->Main();
-        QVERIFY(QTest::qWaitForWindowActive(&window()));
+        QVERIFY(QTest::qWaitForWindowActive(&window(), desktop::Patience));
     }
     void cleanup() { app.reset(); }
 
@@ -181,7 +183,7 @@ private slots:
 
         auto seen = desktop::answerNextMessageBox();
         followLink(way);
-        QTRY_VERIFY(seen->has_value());
+        QTRY_VERIFY_WITH_TIMEOUT(seen->has_value(), desktop::Patience);
         QCOMPARE((*seen)->text, message);
         QCOMPARE((*seen)->icon, QMessageBox::Warning);
         QCOMPARE((*seen)->title, QStringLiteral("Brumo Sonavek"));
@@ -190,7 +192,7 @@ private slots:
     void hotKeysShowsItsHelp() {
         auto seen = desktop::answerNextMessageBox();
         QVERIFY(desktop::key(QStringLiteral("ctrl+k")));
-        QTRY_VERIFY(seen->has_value());
+        QTRY_VERIFY_WITH_TIMEOUT(seen->has_value(), desktop::Patience);
         QCOMPARE((*seen)->title, QStringLiteral("Hot Keys..."));
         QCOMPARE((*seen)->icon, QMessageBox::Information);
         QCOMPARE((*seen)->text,
@@ -227,14 +229,14 @@ private slots:
             if (!QSystemTrayIcon::isSystemTrayAvailable())
                 QSKIP("this desktop has no tray host");
             QVERIFY(desktop::key(QStringLiteral("F5")));
-            QTRY_VERIFY(desktop::trayIconGeometry().isValid());
+            QTRY_VERIFY_WITH_TIMEOUT(desktop::trayIconGeometry().isValid(), desktop::Patience);
         }
 
         showDialog(way);
-        QTRY_COMPARE(openWindows(className).size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(openWindows(className).size(), 1, desktop::Patience);
         QPointer<QWidget> first = openWindows(className).first();
         // The active window itself: a modeless dialog also counts as active while its owner is.
-        QTRY_COMPARE(QApplication::activeWindow(), first.data());
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), first.data(), desktop::Patience);
 
         // The user goes back to the main window (hidden in the tray, it stays there) and
         // chooses the dialog again: the one already open comes to the front.
@@ -243,7 +245,7 @@ private slots:
         }
         showDialog(way);
         QVERIFY(first);
-        QTRY_COMPARE(QApplication::activeWindow(), first.data());
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), first.data(), desktop::Patience);
         QCOMPARE(openWindows(className), QList<QWidget*>{first.data()});
     }
 
@@ -253,7 +255,7 @@ private slots:
         QVERIFY(about);
         auto seen = desktop::answerNextMessageBox();
         clickCentre(about->findChild<QPushButton*>(QStringLiteral("Command2")));
-        QTRY_VERIFY(seen->has_value());
+        QTRY_VERIFY_WITH_TIMEOUT(seen->has_value(), desktop::Patience);
         QCOMPARE((*seen)->text, QStringLiteral("System Information Is Unavailable At This Time"));
         QCOMPARE((*seen)->title, QStringLiteral("Brumo Sonavek"));
         QCOMPARE((*seen)->icon, QMessageBox::NoIcon);

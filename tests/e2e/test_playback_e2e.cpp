@@ -113,6 +113,8 @@ class PlaybackEndToEndTest : public QObject {
     QTemporaryDir lists;
     std::unique_ptr<SinkRecorder> recorder;
     std::unique_ptr<Application> app;
+    // The Play entries' captions as they changed, since the program started.
+    QStringList playCaptions;
 
     MainWindow& window() { return app->window(); }
     PlayListForm& form() { return app->form(); }
@@ -151,7 +153,7 @@ class PlaybackEndToEndTest : public QObject {
 
     // Fills the list the way the row says, answering the file dialog that opens.
     void fill(Source source, const QStringList& files) {
-        QVERIFY(QTest::qWaitForWindowActive(&window()));
+        QVERIFY(QTest::qWaitForWindowActive(&window(), desktop::Patience));
         QString folder = fixtures.folder();
         QStringList names = files;
         if (source == Source::LoadPlayList) {
@@ -180,8 +182,8 @@ class PlaybackEndToEndTest : public QObject {
             QVERIFY(desktop::key(QStringLiteral("ctrl+l")));
             break;
         }
-        QTRY_VERIFY(*answered);
-        QTRY_COMPARE(entries(), fixturePaths(files));
+        QTRY_VERIFY_WITH_TIMEOUT(*answered, desktop::Patience);
+        QTRY_COMPARE_WITH_TIMEOUT(entries(), fixturePaths(files), desktop::Patience);
         // Without a window manager nothing hands the focus back to the window when the dialog
         // closes: the user clicks into it.
         window().activateWindow();
@@ -194,13 +196,13 @@ class PlaybackEndToEndTest : public QObject {
             break;
         case PlayFrom::TrayMenu:
             // The tray menu belongs to the icon: into the tray first.
-            QVERIFY(QTest::qWaitForWindowActive(&window()));
+            QVERIFY(QTest::qWaitForWindowActive(&window(), desktop::Patience));
             QVERIFY(desktop::key(QStringLiteral("F5")));
-            QTRY_VERIFY(iconInTray());
+            QTRY_VERIFY_WITH_TIMEOUT(iconInTray(), desktop::Patience);
             chooseFromTray(Control::PlayTray);
             break;
         case PlayFrom::CtrlP:
-            QVERIFY(QTest::qWaitForWindowActive(&window()));
+            QVERIFY(QTest::qWaitForWindowActive(&window(), desktop::Patience));
             QVERIFY(desktop::key(QStringLiteral("ctrl+p")));
             break;
         case PlayFrom::FileMenu: {
@@ -216,20 +218,22 @@ class PlaybackEndToEndTest : public QObject {
             });
             QMenuBar* bar = window().menuBar();
             desktop::click(bar->mapToGlobal(bar->actionGeometry(file->menuAction()).center()), 1);
-            QTRY_VERIFY(*chosen);
+            QTRY_VERIFY_WITH_TIMEOUT(*chosen, desktop::Patience);
             break;
         }
         }
     }
 
-    // Playing: the window waits in the tray, the icon is there, the captions say Stop.
+    // Playing: the window waits in the tray, the icon is there, the captions said Stop. A
+    // short list may have ended by the time this looks on a loaded machine: what the captions
+    // said while it played is taken from their history.
     void verifyPlayingInTheTray() {
-        QTRY_VERIFY(!window().isVisible());
-        QTRY_VERIFY(iconInTray());
+        QTRY_VERIFY_WITH_TIMEOUT(!window().isVisible(), desktop::Patience);
+        QTRY_VERIFY_WITH_TIMEOUT(iconInTray(), desktop::Patience);
         QVERIFY(desktop::visibleWindows().isEmpty());
-        QCOMPARE(caption(Control::Command2), QStringLiteral("&Stop"));
-        QCOMPARE(caption(Control::playmenu2), QStringLiteral("&Stop"));
-        QCOMPARE(caption(Control::PlayTray), QStringLiteral("Stop"));
+        QCOMPARE(playCaptions.mid(0, 3),
+                 (QStringList{QStringLiteral("Command2: &Stop"), QStringLiteral("playmenu2: &Stop"),
+                              QStringLiteral("PlayTray: Stop")}));
     }
 
     // Stopped, by the end of the list or by a stop: the captions say Play again, and the
@@ -245,20 +249,21 @@ class PlaybackEndToEndTest : public QObject {
     }
 
     void waitForTheListToEnd() {
-        QTRY_COMPARE_WITH_TIMEOUT(caption(Control::Command2), QStringLiteral("&Play"), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(caption(Control::Command2), QStringLiteral("&Play"),
+                                  desktop::Patience);
         QVERIFY(recorder->recordUntil(Clock::now() + 800ms)); // what the output still held
     }
 
     // Records until some sound has come.
     bool waitForSound() {
         return QTest::qWaitFor([this] { return firstSound(recorder->recording().samples) >= 0; },
-                               5000);
+                               desktop::Patience);
     }
 
 private slots:
     void initTestCase() {
         QString error;
-        QVERIFY2(fixtures.make(&error), qPrintable(error));
+        QVERIFY2(fixtures.make(&error, true), qPrintable(error));
         QVERIFY(lists.isValid());
         if (!QSystemTrayIcon::isSystemTrayAvailable())
             QSKIP("playback hides the window into the tray: this needs a tray host");
@@ -271,6 +276,16 @@ private slots:
         QVERIFY2(recorder->start(&error), qPrintable(error));
         app = std::make_unique<Application>();
         app->Main();
+        playCaptions.clear();
+        connect(&form().controls(), &ControlState::changed, this,
+                [this](Control control, ControlField field) {
+                    const bool playEntry = control == Control::Command2 ||
+                                           control == Control::playmenu2 ||
+                                           control == Control::PlayTray;
+                    if (playEntry && field == ControlField::Caption)
+                        playCaptions << sonavek::objectName(control) + QStringLiteral(": ") +
+                                            caption(control);
+                });
     }
 
     void cleanup() {
@@ -332,7 +347,7 @@ private slots:
         fill(Source::LoadPlayList, {"cbr-440.mp3", "notes.txt", "vbr-660.mp3"});
         play(PlayFrom::Toolbar);
         verifyPlayingInTheTray();
-        QTRY_COMPARE_WITH_TIMEOUT(form().sequencer().CurrentTrack(), 1, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(form().sequencer().CurrentTrack(), 1, desktop::Patience);
         QVERIFY(recorder->recordUntil(Clock::now() + 1500ms));
         QCOMPARE(caption(Control::Command2), QStringLiteral("&Stop"));
         QCOMPARE(form().sequencer().CurrentTrack(), 1);
@@ -345,22 +360,23 @@ private slots:
     }
 
     void stopSilencesTheOutput() {
-        // One 2 s tone over two files, then another.
-        fill(Source::LoadPlayList, {"halves-1.mp3", "halves-2.mp3", "vbr-660.mp3"});
+        // A minute's tone, then another.
+        fill(Source::LoadPlayList, {"long-128k.mp3", "vbr-660.mp3"});
         play(PlayFrom::Toolbar);
         verifyPlayingInTheTray();
         QVERIFY(waitForSound());
 
         chooseFromTray(Control::PlayTray); // reads "Stop"
         const Clock::time_point stoppedAt = Clock::now();
-        QTRY_VERIFY(!form().sequencer().StopRequested()); // the stop has completed
+        // The stop has completed.
+        QTRY_VERIFY_WITH_TIMEOUT(!form().sequencer().StopRequested(), desktop::Patience);
         verifyStoppedInTheTray();
         QVERIFY(recorder->recordUntil(stoppedAt + 1500ms));
 
         const Recording recording = recorder->recording();
         const QList<Heard> heard = heardTones(recording);
-        QVERIFY2(heard.size() == 1 && std::abs(heard[0].frequency - 500) < 7.5 &&
-                     heard[0].seconds < 1.9,
+        QVERIFY2(heard.size() == 1 && std::abs(heard[0].frequency - 440) < 6.6 &&
+                     heard[0].seconds < 55,
                  qPrintable(describe(heard)));
         // Well within the time the rest of the tone would have taken, the output is silent.
         const auto after =
@@ -370,9 +386,9 @@ private slots:
     }
 
     // Pause holds the sound where it is; Resume carries on from there, so the tone, broken by
-    // the pause, still lasts exactly as long as its files.
+    // the pause, still lasts exactly as long as its file.
     void pauseHoldsAndResumeGoesOn() {
-        fill(Source::LoadPlayList, {"halves-1.mp3", "halves-2.mp3"});
+        fill(Source::LoadPlayList, {"steady-600.mp3"});
         play(PlayFrom::Toolbar);
         verifyPlayingInTheTray();
         QVERIFY(waitForSound());
@@ -404,8 +420,8 @@ private slots:
             pieces.append({run.frequency, recording.seconds(run.frames())});
         QVERIFY2(pieces.size() == 2, qPrintable(describe(pieces)));
         for (const Heard& piece : pieces)
-            QVERIFY2(std::abs(piece.frequency - 500) < 7.5, qPrintable(describe(pieces)));
-        QVERIFY2(std::abs(pieces[0].seconds + pieces[1].seconds - 2.0) < kLengthTolerance,
+            QVERIFY2(std::abs(piece.frequency - 600) < 9, qPrintable(describe(pieces)));
+        QVERIFY2(std::abs(pieces[0].seconds + pieces[1].seconds - 8.0) < kLengthTolerance,
                  qPrintable(describe(pieces)));
     }
 };

@@ -69,7 +69,7 @@ class PlayListFilesEndToEndTest : public QObject {
     std::unique_ptr<Application> start() {
         auto app = std::make_unique<Application>();
         app->Main();
-        if (!QTest::qWaitForWindowActive(&app->window()))
+        if (!QTest::qWaitForWindowActive(&app->window(), desktop::Patience))
             qWarning("the main window did not become active");
         return app;
     }
@@ -83,7 +83,7 @@ private slots:
             QString title;
             answerFileDialog(path, &title);
             QVERIFY(desktop::key(QStringLiteral("ctrl+s")));
-            QTRY_VERIFY(QFile::exists(path));
+            QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(path), desktop::Patience);
             QCOMPARE(title, QStringLiteral("Save Current PlayList..."));
             QFile file(path);
             QVERIFY(file.open(QIODevice::ReadOnly));
@@ -93,7 +93,8 @@ private slots:
         QString title;
         answerFileDialog(path, &title);
         QVERIFY(desktop::key(QStringLiteral("ctrl+l")));
-        QTRY_COMPARE(app->form().playList().count(), Entries.size());
+        QTRY_COMPARE_WITH_TIMEOUT(app->form().playList().count(), Entries.size(),
+                                  desktop::Patience);
         QCOMPARE(title, QStringLiteral("Load a PlayList File..."));
         for (int i = 0; i < Entries.size(); ++i)
             QCOMPARE(app->form().playList().text(i), Entries[i]);
@@ -110,7 +111,7 @@ private slots:
         answerMessageBox(QMessageBox::Yes, &question);
         answerFileDialog(path);
         QVERIFY(desktop::key(QStringLiteral("ctrl+x")));
-        QTRY_COMPARE(closed.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(closed.size(), 1, desktop::Patience);
         QCOMPARE(question, QStringLiteral("Do you wish to save your current playlist "
                                           "configuration before exiting?"));
         QVERIFY(QFile::exists(path));
@@ -121,10 +122,12 @@ private slots:
         auto app = start();
         app->form().playList().append(Entries);
         QSignalSpy closed(&app->window(), &MainWindow::closed);
-        answerMessageBox(QMessageBox::Cancel);
+        QString question;
+        answerMessageBox(QMessageBox::Cancel, &question);
         QVERIFY(desktop::key(QStringLiteral("ctrl+x")));
-        QTRY_VERIFY(!QApplication::activeModalWidget());
-        QTest::qWait(100);
+        // The key's whole handling, the closing included, has run once the question was seen.
+        QTRY_VERIFY_WITH_TIMEOUT(!question.isEmpty(), desktop::Patience);
+        QVERIFY(!QApplication::activeModalWidget());
         QCOMPARE(closed.size(), 0);
         QVERIFY(app->window().isVisible());
     }

@@ -35,11 +35,11 @@ namespace {
 
 using Clock = SinkRecorder::Clock;
 
-// The play list: a long tone to work on, and two short ones after it.
-const QStringList Files = {QStringLiteral("long-128k.mp3"), QStringLiteral("vbr-660.mp3"),
+// The play list: a long tone to work on, one long enough to seek back from, and a short one.
+const QStringList Files = {QStringLiteral("long-128k.mp3"), QStringLiteral("steady-600.mp3"),
                            QStringLiteral("layer2-990.mp2")};
-constexpr double LongTone = 440; // 60 s
-constexpr double SecondTone = 660;
+constexpr double LongTone = 440;   // 60 s
+constexpr double SecondTone = 600; // 8 s
 
 // Well past the moment an operation was asked for, its effect is heard (or not heard).
 constexpr auto Settled = 300ms;
@@ -113,7 +113,7 @@ class RoadEndToEndTest : public QObject {
 
     void giveTheFocusToTheOtherWindow() {
         other.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&other));
+        QVERIFY(QTest::qWaitForWindowActive(&other, desktop::Patience));
     }
 
     // The recorded tones since a moment, in order.
@@ -132,7 +132,7 @@ class RoadEndToEndTest : public QObject {
                         return true;
                 return false;
             },
-            5000);
+            desktop::Patience);
     }
 
     // From since until a moment from now, the tone sounded without a break.
@@ -163,7 +163,7 @@ class RoadEndToEndTest : public QObject {
         auto text = std::make_shared<QString>();
         desktop::whenModal([text, button](QWidget* modal) {
             auto* box = qobject_cast<QMessageBox*>(modal);
-            if (!box || !QTest::qWaitForWindowExposed(box))
+            if (!box || !QTest::qWaitForWindowExposed(box, desktop::Patience))
                 return false;
             *text = box->text();
             QAbstractButton* choice = box->button(button);
@@ -186,11 +186,11 @@ private slots:
         app = std::make_unique<Application>();
         closed = std::make_unique<QSignalSpy>(&window(), &MainWindow::closed);
         app->Main();
-        QVERIFY(QTest::qWaitForWindowActive(&window()));
+        QVERIFY(QTest::qWaitForWindowActive(&window(), desktop::Patience));
         other.setWindowTitle(QStringLiteral("Another program"));
         other.setGeometry(700, 300, 320, 200); // clear of the main window and the tray
         other.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&other));
+        QVERIFY(QTest::qWaitForWindowExposed(&other, desktop::Patience));
     }
 
     void init() {
@@ -218,7 +218,7 @@ private slots:
         QWidget* add =
             window().toolbar()->widgetForAction(window().toolbarButton(ToolbarButton::Add));
         desktop::click(add->mapToGlobal(add->rect().center()), 1);
-        QTRY_VERIFY(*answered);
+        QTRY_VERIFY_WITH_TIMEOUT(*answered, desktop::Patience);
         QStringList entries;
         for (int i = 0; i < form().playList().count(); ++i)
             entries << form().playList().text(i);
@@ -233,8 +233,8 @@ private slots:
         QWidget* play =
             window().toolbar()->widgetForAction(window().toolbarButton(ToolbarButton::Play));
         desktop::click(play->mapToGlobal(play->rect().center()), 1);
-        QTRY_VERIFY(!window().isVisible());
-        QTRY_VERIFY(iconInTray());
+        QTRY_VERIFY_WITH_TIMEOUT(!window().isVisible(), desktop::Patience);
+        QTRY_VERIFY_WITH_TIMEOUT(iconInTray(), desktop::Patience);
         QCOMPARE(caption(Control::Command2), QStringLiteral("&Stop"));
         QVERIFY(toneHeardSince(LongTone, playedAt));
         // The user goes on in another program.
@@ -263,21 +263,23 @@ private slots:
         const Clock::time_point typedAt = Clock::now();
         QVERIFY(desktop::key(combination));
         // The key went to the window with the focus, as any key does.
-        QTRY_COMPARE(other.keys, QList<int>{key});
+        QTRY_COMPARE_WITH_TIMEOUT(other.keys, QList<int>{key}, desktop::Patience);
         verifyTheToneGoesOn(LongTone, typedAt);
         QCOMPARE(state(), before);
     }
 
     void ctrlAltPPausesAndResumes() {
         QVERIFY(desktop::key(QStringLiteral("ctrl+alt+p")));
-        QTRY_COMPARE(caption(Control::PauseMenu2), QStringLiteral("&Resume"));
+        QTRY_COMPARE_WITH_TIMEOUT(caption(Control::PauseMenu2), QStringLiteral("&Resume"),
+                                  desktop::Patience);
         verifySilenceAfter(Clock::now());
         QCOMPARE(caption(Control::Command2), QStringLiteral("&Stop"));
         QCOMPARE(form().sequencer().CurrentTrack(), 0);
 
         const Clock::time_point resumedAt = Clock::now();
         QVERIFY(desktop::key(QStringLiteral("ctrl+alt+p")));
-        QTRY_COMPARE(caption(Control::PauseMenu2), QStringLiteral("Pa&use"));
+        QTRY_COMPARE_WITH_TIMEOUT(caption(Control::PauseMenu2), QStringLiteral("Pa&use"),
+                                  desktop::Patience);
         QVERIFY(toneHeardSince(LongTone, resumedAt));
     }
 
@@ -302,14 +304,15 @@ private slots:
 
         releaseAnyway.dismiss();
         QVERIFY(desktop::xdotool(release));
-        QTRY_COMPARE(toggles, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(toggles, 1, desktop::Patience);
         verifySilenceAfter(Clock::now());
         QCOMPARE(toggles, 1);
         QCOMPARE(caption(Control::PauseMenu2), QStringLiteral("&Resume"));
 
         const Clock::time_point resumedAt = Clock::now();
         QVERIFY(desktop::key(QStringLiteral("ctrl+alt+p")));
-        QTRY_COMPARE(caption(Control::PauseMenu2), QStringLiteral("Pa&use"));
+        QTRY_COMPARE_WITH_TIMEOUT(caption(Control::PauseMenu2), QStringLiteral("Pa&use"),
+                                  desktop::Patience);
         QVERIFY(toneHeardSince(LongTone, resumedAt));
     }
 
@@ -318,8 +321,10 @@ private slots:
         QVERIFY(!level.isEmpty() && !level.contains(0u));
 
         QVERIFY(desktop::key(QStringLiteral("ctrl+alt+m")));
-        QTRY_COMPARE(caption(Control::Command5), QStringLiteral("&Un-Mute"));
-        QTRY_COMPARE(sinkLevels(), QList<quint32>(level.size(), 0u));
+        QTRY_COMPARE_WITH_TIMEOUT(caption(Control::Command5), QStringLiteral("&Un-Mute"),
+                                  desktop::Patience);
+        QTRY_COMPARE_WITH_TIMEOUT(sinkLevels(), QList<quint32>(level.size(), 0u),
+                                  desktop::Patience);
         verifySilenceAfter(Clock::now());
         // Muted, not stopped.
         QCOMPARE(caption(Control::Command2), QStringLiteral("&Stop"));
@@ -327,20 +332,21 @@ private slots:
 
         const Clock::time_point unmutedAt = Clock::now();
         QVERIFY(desktop::key(QStringLiteral("ctrl+alt+m")));
-        QTRY_COMPARE(caption(Control::Command5), QStringLiteral("&Mute"));
-        QTRY_COMPARE(sinkLevels(), level);
+        QTRY_COMPARE_WITH_TIMEOUT(caption(Control::Command5), QStringLiteral("&Mute"),
+                                  desktop::Patience);
+        QTRY_COMPARE_WITH_TIMEOUT(sinkLevels(), level, desktop::Patience);
         QVERIFY(toneHeardSince(LongTone, unmutedAt));
     }
 
     void keypadPlusAndMinusSeekNextAndPrevious() {
         const Clock::time_point seekedAt = Clock::now();
         QVERIFY(desktop::key(QStringLiteral("ctrl+alt+KP_Add")));
-        QTRY_COMPARE(form().sequencer().CurrentTrack(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(form().sequencer().CurrentTrack(), 1, desktop::Patience);
         QVERIFY(toneHeardSince(SecondTone, seekedAt));
 
-        // Back while the short second file still plays.
+        // Back while the second file still plays.
         QVERIFY(desktop::key(QStringLiteral("ctrl+alt+KP_Subtract")));
-        QTRY_COMPARE(form().sequencer().CurrentTrack(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(form().sequencer().CurrentTrack(), 0, desktop::Patience);
         QVERIFY(recorder.recordUntil(Clock::now() + Settled));
 
         Recording recording;
@@ -361,10 +367,11 @@ private slots:
         const auto asked = answerNextBox(QMessageBox::Cancel);
         const Clock::time_point exitAt = Clock::now();
         QVERIFY(desktop::key(QStringLiteral("ctrl+alt+x")));
-        QTRY_VERIFY(!asked->isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(!asked->isEmpty(), desktop::Patience);
         QCOMPARE(*asked, QStringLiteral("Do you wish to save your current playlist configuration "
                                         "before exiting?"));
-        QTRY_COMPARE(desktop::visibleWindows(), QList<QWidget*>{&other});
+        QTRY_COMPARE_WITH_TIMEOUT(desktop::visibleWindows(), QList<QWidget*>{&other},
+                                  desktop::Patience);
         verifyTheToneGoesOn(LongTone, exitAt);
         QCOMPARE(state(), before);
         QVERIFY(iconInTray());
@@ -373,8 +380,10 @@ private slots:
 
     void ctrlAltSStops() {
         QVERIFY(desktop::key(QStringLiteral("ctrl+alt+s")));
-        QTRY_COMPARE(caption(Control::Command2), QStringLiteral("&Play"));
-        QTRY_VERIFY(!form().sequencer().StopRequested()); // the stop has completed
+        QTRY_COMPARE_WITH_TIMEOUT(caption(Control::Command2), QStringLiteral("&Play"),
+                                  desktop::Patience);
+        QTRY_VERIFY_WITH_TIMEOUT(!form().sequencer().StopRequested(),
+                                 desktop::Patience); // the stop has completed
         verifySilenceAfter(Clock::now());
         QCOMPARE(form().sequencer().CurrentTrack(), -1);
         QVERIFY(!window().isVisible());
@@ -383,19 +392,19 @@ private slots:
 
     void ctrlAltRRestoresTheWindow() {
         QVERIFY(desktop::key(QStringLiteral("ctrl+alt+r")));
-        QTRY_VERIFY(window().isVisible());
-        QTRY_VERIFY(!icon().isVisible());
-        QTRY_VERIFY(!desktop::trayIconGeometry().isValid());
+        QTRY_VERIFY_WITH_TIMEOUT(window().isVisible(), desktop::Patience);
+        QTRY_VERIFY_WITH_TIMEOUT(!icon().isVisible(), desktop::Patience);
+        QTRY_VERIFY_WITH_TIMEOUT(!desktop::trayIconGeometry().isValid(), desktop::Patience);
     }
 
     // No: the list goes unsaved, and the program closes.
     void ctrlAltXAnsweredNoCloses() {
         const auto asked = answerNextBox(QMessageBox::No);
         QVERIFY(desktop::key(QStringLiteral("ctrl+alt+x")));
-        QTRY_VERIFY(!asked->isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(!asked->isEmpty(), desktop::Patience);
         QCOMPARE(*asked, QStringLiteral("Do you wish to save your current playlist configuration "
                                         "before exiting?"));
-        QTRY_COMPARE(closed->count(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(closed->count(), 1, desktop::Patience);
         QVERIFY(!window().isVisible());
         QCOMPARE(desktop::visibleWindows(), QList<QWidget*>{&other});
         QVERIFY(!desktop::trayIconGeometry().isValid());

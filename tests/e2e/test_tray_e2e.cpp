@@ -27,7 +27,7 @@ class TrayEndToEndTest : public QObject {
     QSystemTrayIcon& icon() { return app->trayIcon().icon(); }
 
     void hideWithF5() {
-        QVERIFY(QTest::qWaitForWindowActive(&window()));
+        QVERIFY(QTest::qWaitForWindowActive(&window(), desktop::Patience));
         QVERIFY(desktop::key(QStringLiteral("F5")));
     }
 
@@ -46,8 +46,8 @@ class TrayEndToEndTest : public QObject {
             return true;
         });
         desktop::click(desktop::trayIconGeometry().center(), 3);
-        QTRY_VERIFY(opened);
-        QTRY_VERIFY(!menu->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(opened, desktop::Patience);
+        QTRY_VERIFY_WITH_TIMEOUT(!menu->isVisible(), desktop::Patience);
     }
 
 private slots:
@@ -61,7 +61,7 @@ private slots:
         if (!QSystemTrayIcon::isSystemTrayAvailable())
             QSKIP("this run has no tray host; the no-host run covers it");
         hideWithF5();
-        QTRY_VERIFY(iconInTray());
+        QTRY_VERIFY_WITH_TIMEOUT(iconInTray(), desktop::Patience);
         QVERIFY(desktop::visibleWindows().isEmpty());
         QVERIFY(!window().isVisible());
         QCOMPARE(icon().toolTip(), QStringLiteral("Brumo Sonavek"));
@@ -75,7 +75,7 @@ private slots:
         form.playList().append(QStringList{"/m/a.mp3", "/m/b.mp3", "/m/c.mp3"});
         form.playList().select({0, 2});
         hideWithF5();
-        QTRY_VERIFY(iconInTray());
+        QTRY_VERIFY_WITH_TIMEOUT(iconInTray(), desktop::Patience);
         using C = Control;
         QMap<Control, bool> enabled;
         withTrayMenu([&](QMenu*) {
@@ -97,26 +97,26 @@ private slots:
         if (!QSystemTrayIcon::isSystemTrayAvailable())
             QSKIP("this run has no tray host; the no-host run covers it");
         hideWithF5();
-        QTRY_VERIFY(iconInTray());
+        QTRY_VERIFY_WITH_TIMEOUT(iconInTray(), desktop::Patience);
         desktop::click(desktop::trayIconGeometry().center(), 1, 2);
-        QTRY_VERIFY(window().isVisible());
-        QTRY_VERIFY(!icon().isVisible());
-        QTRY_VERIFY(!desktop::trayIconGeometry().isValid());
-        QVERIFY(QTest::qWaitForWindowActive(&window()));
+        QTRY_VERIFY_WITH_TIMEOUT(window().isVisible(), desktop::Patience);
+        QTRY_VERIFY_WITH_TIMEOUT(!icon().isVisible(), desktop::Patience);
+        QTRY_VERIFY_WITH_TIMEOUT(!desktop::trayIconGeometry().isValid(), desktop::Patience);
+        QVERIFY(QTest::qWaitForWindowActive(&window(), desktop::Patience));
     }
 
     void restoreEntryShowsTheWindowAndRemovesTheIcon() {
         if (!QSystemTrayIcon::isSystemTrayAvailable())
             QSKIP("this run has no tray host; the no-host run covers it");
         hideWithF5();
-        QTRY_VERIFY(iconInTray());
+        QTRY_VERIFY_WITH_TIMEOUT(iconInTray(), desktop::Patience);
         withTrayMenu([this](QMenu* menu) {
             QAction* restore = window().action(Control::RestoreTray);
             desktop::click(menu->mapToGlobal(menu->actionGeometry(restore).center()), 1);
         });
-        QTRY_VERIFY(window().isVisible());
-        QTRY_VERIFY(!icon().isVisible());
-        QTRY_VERIFY(!desktop::trayIconGeometry().isValid());
+        QTRY_VERIFY_WITH_TIMEOUT(window().isVisible(), desktop::Patience);
+        QTRY_VERIFY_WITH_TIMEOUT(!icon().isVisible(), desktop::Patience);
+        QTRY_VERIFY_WITH_TIMEOUT(!desktop::trayIconGeometry().isValid(), desktop::Patience);
     }
 
     void withoutATrayHostTheWindowMinimisesAndSaysSoOnce() {
@@ -133,17 +133,17 @@ private slots:
         };
         desktop::whenModal(answer);
         hideWithF5();
-        QTRY_COMPARE(shown.size(), 1);
-        QTRY_VERIFY(window().isMinimized());
+        QTRY_COMPARE_WITH_TIMEOUT(shown.size(), 1, desktop::Patience);
+        QTRY_VERIFY_WITH_TIMEOUT(window().isMinimized(), desktop::Patience);
         QVERIFY(window().isVisible());
         QVERIFY(!icon().isVisible());
-        // Back, and hidden again: no second message.
+        // Back, and hidden again: no second message. A box would show inside the choice, and
+        // with nobody to answer it the choice would not return.
         window().showWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&window()));
-        app->form().choose(Control::MinTrayMenu);
-        QTRY_VERIFY(window().isMinimized());
-        QTest::qWait(200);
+        QVERIFY(QTest::qWaitForWindowActive(&window(), desktop::Patience));
+        QVERIFY(app->form().choose(Control::MinTrayMenu));
         QCOMPARE(shown.size(), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(window().isMinimized(), desktop::Patience);
     }
 };
 

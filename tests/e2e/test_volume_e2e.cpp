@@ -76,7 +76,7 @@ class VolumeEndToEndTest : public QObject {
         QCOMPARE(sinkLevel(), qint64(level));
         app = std::make_unique<Application>();
         app->Main();
-        QVERIFY(QTest::qWaitForWindowActive(&window()));
+        QVERIFY(QTest::qWaitForWindowActive(&window(), desktop::Patience));
     }
 
     // The tray route needs the window hidden into the tray first.
@@ -84,7 +84,7 @@ class VolumeEndToEndTest : public QObject {
         if (way != MuteWay::TrayEntry)
             return;
         QVERIFY(desktop::key(QStringLiteral("F5")));
-        QTRY_VERIFY(desktop::trayIconGeometry().isValid());
+        QTRY_VERIFY_WITH_TIMEOUT(desktop::trayIconGeometry().isValid(), desktop::Patience);
     }
 
     void toggleMute(MuteWay way) {
@@ -177,12 +177,12 @@ private slots:
             return;
         QSlider* slider = window().volumeSlider();
         slider->setFocus();
-        QTRY_VERIFY(slider->hasFocus());
+        QTRY_VERIFY_WITH_TIMEOUT(slider->hasFocus(), desktop::Patience);
         for (const QString& key : keys)
             QVERIFY(desktop::key(key));
-        QTRY_COMPARE(slider->value(), position);
+        QTRY_COMPARE_WITH_TIMEOUT(slider->value(), position, desktop::Patience);
         QCOMPARE(window().volumeLabel()->text(), QString::number(position));
-        QTRY_COMPARE(sinkLevel(), qint64(level));
+        QTRY_COMPARE_WITH_TIMEOUT(sinkLevel(), qint64(level), desktop::Patience);
     }
 
     void muteWritesSilenceAndUnMuteTheSlidersLevel_data() { addMuteWays(); }
@@ -202,14 +202,14 @@ private slots:
         setSinkLevel(50000);
 
         toggleMute(way);
-        QTRY_COMPARE(sinkLevel(), qint64(0));
+        QTRY_COMPARE_WITH_TIMEOUT(sinkLevel(), qint64(0), desktop::Patience);
         QCOMPARE(caption(Control::Command5), QStringLiteral("&Un-Mute"));
         QCOMPARE(caption(Control::MuteMenu), QStringLiteral("&Un-Mute"));
         QCOMPARE(window().volumeSlider()->value(), 46);
         QCOMPARE(window().volumeLabel()->text(), QStringLiteral("46"));
 
         toggleMute(way);
-        QTRY_COMPARE(sinkLevel(), qint64(30147));
+        QTRY_COMPARE_WITH_TIMEOUT(sinkLevel(), qint64(30147), desktop::Patience);
         QCOMPARE(caption(Control::Command5), QStringLiteral("&Mute"));
         QCOMPARE(caption(Control::MuteMenu), QStringLiteral("&Mute"));
     }
@@ -230,7 +230,7 @@ private slots:
 
         auto seen = desktop::answerNextMessageBox();
         toggleMute(way);
-        QTRY_VERIFY(seen->has_value());
+        QTRY_VERIFY_WITH_TIMEOUT(seen->has_value(), desktop::Patience);
         QCOMPARE((*seen)->text, QStringLiteral("No files are currently loaded or playing."));
         QCOMPARE((*seen)->title, QStringLiteral("Brumo Sonavek"));
         QCOMPARE((*seen)->icon, QMessageBox::NoIcon);
@@ -253,17 +253,19 @@ private slots:
         QCOMPARE((*seen)->icon, QMessageBox::Warning);
         QVERIFY2((*seen)->otherWindows.isEmpty(), "a window showed before the warning closed");
 
-        QVERIFY(QTest::qWaitForWindowExposed(&window()));
+        QVERIFY(QTest::qWaitForWindowExposed(&window(), desktop::Patience));
         QVERIFY(!window().volumeSlider()->isEnabled());
         QCOMPARE(window().volumeLabel()->text(), QString());
 
         // The toggle still turns its captions, and un-muting shows the slider's position.
         app->form().playList().append(QStringList{QStringLiteral("/music/a.mp3")});
-        QVERIFY(QTest::qWaitForWindowActive(&window()));
+        QVERIFY(QTest::qWaitForWindowActive(&window(), desktop::Patience));
         QVERIFY(desktop::key(QStringLiteral("ctrl+m")));
-        QTRY_COMPARE(caption(Control::Command5), QStringLiteral("&Un-Mute"));
+        QTRY_COMPARE_WITH_TIMEOUT(caption(Control::Command5), QStringLiteral("&Un-Mute"),
+                                  desktop::Patience);
         QVERIFY(desktop::key(QStringLiteral("ctrl+m")));
-        QTRY_COMPARE(caption(Control::Command5), QStringLiteral("&Mute"));
+        QTRY_COMPARE_WITH_TIMEOUT(caption(Control::Command5), QStringLiteral("&Mute"),
+                                  desktop::Patience);
         QCOMPARE(window().volumeLabel()->text(), QStringLiteral("0"));
     }
 };

@@ -21,6 +21,8 @@
 #   halves-1.mp3/-2.mp3 one 2.0 s tone of 500 Hz split at frame 44223 (mid-cycle),
 #   halves-1.mp2/-2.mp2 each half encoded on its own (LAME tags carry delay and padding)
 #   halves.wav          the unsplit 2.0 s tone, for comparison
+#   steady-600.mp3      600, 8.0   CBR 128 kbps: long enough to act on while it plays, even
+#                                  on a loaded machine
 set -euo pipefail
 
 long=0
@@ -92,6 +94,9 @@ mp3 -b 128 "$work/half-1.wav" "$out/halves-1.mp3"
 mp3 -b 128 "$work/half-2.wav" "$out/halves-2.mp3"
 twolame --quiet -b 192 "$work/half-1.wav" "$out/halves-1.mp2"
 twolame --quiet -b 192 "$work/half-2.wav" "$out/halves-2.mp2"
+
+tone steady.wav 44100 2 600 8.0
+mp3 -b 128 "$work/steady.wav" "$out/steady-600.mp3"
 
 if [ "$long" = 1 ]; then
     tone long.wav 44100 2 440 60

@@ -11,6 +11,12 @@ namespace {
 const QByteArray markingTool = "#!/bin/sh\n"
                                "printf '%s' \"${0##*/}\" > \"${0%/*}/started\"\n";
 
+// What the started tool wrote so far; it runs on its own, so the test waits for it.
+QString marker(const StubPrograms& stubs) {
+    QFile file(stubs.filePath("started"));
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
 } // namespace
 
 class TestLinuxSystemInfoLauncher : public QObject {
@@ -40,10 +46,7 @@ private slots:
         qputenv("PATH", stubs.path().toLocal8Bit());
 
         QVERIFY(createSystemInfoLauncher()->start());
-        QTRY_VERIFY(QFile::exists(stubs.filePath("started")));
-        QFile marker(stubs.filePath("started"));
-        QVERIFY(marker.open(QIODevice::ReadOnly));
-        QCOMPARE(QString::fromUtf8(marker.readAll()), started);
+        QTRY_COMPARE_WITH_TIMEOUT(marker(stubs), started, 10000);
     }
 
     void noToolGivesFalse_data() {
