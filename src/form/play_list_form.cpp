@@ -25,7 +25,8 @@ PlayListForm::PlayListForm(const FormServices& services, QObject* parent)
     connect(&slider_, &SliderModel::valueChanged, this, [this] { volume_.Slider1_Change(); });
     connect(&services.tray, &TrayIcon::activated, this,
             [this](TrayActivation activation) { tray_.PicHook_MouseMove(activation); });
-    connect(&services.hotKeys, &HotKeySource::keyReleased, this, &PlayListForm::WinHook1_KeyUpHook);
+    connect(&services.hotKeys, &HotKeySource::keyReleased, this,
+            [this](HotKey key) { hotKeyReleases_.post([this, key] { WinHook1_KeyUpHook(key); }); });
 }
 
 void PlayListForm::Form_Load(const std::function<void()>& windowSteps) {

@@ -4,6 +4,7 @@
 #include "desktop/shell_links.h"
 #include "desktop/tray_controller.h"
 #include "form/command_table.h"
+#include "form/one_per_turn.h"
 #include "playback/sequencer.h"
 #include "playlist/play_list_editor.h"
 #include "playlist/play_list_model.h"
@@ -74,7 +75,8 @@ public:
     void Form_Unload(bool& cancel);
     // A character typed in the window, before the focused control gets it.
     void Form_KeyPress(QChar key);
-    // A desktop-wide Ctrl+Alt key was released.
+    // A desktop-wide Ctrl+Alt key was released. Releases from the key watcher come here one
+    // per turn of the event loop (see OnePerTurn).
     void WinHook1_KeyUpHook(HotKey key);
     // A click in the list, or the selection moved with the keys.
     void PlayList_Click();
@@ -149,6 +151,7 @@ private:
     Sequencer sequencer_;
     VolumeController volume_;
     ShellLinks links_;
+    OnePerTurn hotKeyReleases_;
 };
 
 } // namespace sonavek

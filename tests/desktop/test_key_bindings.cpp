@@ -68,9 +68,32 @@ private slots:
         f.load();
 
         f.hotKeys.release(HotKey::M);
+        FormFixture::settle();
 
         QCOMPARE(f.log.calls,
                  QStringList{QStringLiteral("message(No files are currently loaded or playing.)")});
+    }
+
+    // Releases that reach the program together are handled one per turn of the event loop,
+    // each after the ends of playback its predecessor caused: a seek's own end must not be
+    // taken for the end of the stop that follows it.
+    void releasesTogetherMeetTheStateTheirPredecessorsLeft() {
+        FormFixture f;
+        f.load();
+        f.add(numberedPaths(3));
+        f.form.Command2_Click();
+        f.log.clear();
+
+        f.hotKeys.release(HotKey::KeypadPlus);
+        f.hotKeys.release(HotKey::S);
+        FormFixture::settle();
+
+        QCOMPARE(f.playerCalls(),
+                 (QStringList{"player.stop", "player.load(/m/0.mp3)", "player.start",
+                              "player.load(/m/1.mp3)", "player.start", "player.stop"}));
+        QCOMPARE(f.caption(Control::Command2), QStringLiteral("&Play"));
+        QCOMPARE(f.currentTrack(), -1);
+        QVERIFY(!f.stopRequested());
     }
 
     void typedCharacter_data() {

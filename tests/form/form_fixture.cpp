@@ -66,7 +66,7 @@ void FormFixture::add(const QStringList& paths) {
 
 void FormFixture::settle() {
     // A handler may queue a further event; a few rounds let those arrive too.
-    for (int round = 0; round < 3; ++round)
+    for (int round = 0; round < 10; ++round)
         QCoreApplication::processEvents();
 }
 
