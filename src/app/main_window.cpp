@@ -1,6 +1,7 @@
 #include "app/main_window.h"
 
 #include "app/background_widget.h"
+#include "app/play_list_view.h"
 #include "dialogs/about_dialog.h"
 #include "dialogs/disclaimer_dialog.h"
 #include "dialogs/twips.h"
@@ -113,7 +114,7 @@ void MainWindow::buildControls() {
     label_ = new QLabel(panel_);
     place(label_, Control::Label1);
 
-    playList_ = new QListView(client);
+    playList_ = new PlayListView(client);
     place(playList_, Control::PlayList);
     playList_->setModel(&form_->playList());
     playList_->setSelectionModel(form_->playList().selection());
@@ -147,7 +148,9 @@ void MainWindow::buildMenus() {
                                                              : menu->addAction(row.caption);
         action->setObjectName(row.objectName);
         if (!row.shortcut.isEmpty()) {
-            action->setShortcut(QKeySequence(row.shortcut, QKeySequence::PortableText));
+            const QKeySequence shortcut(row.shortcut, QKeySequence::PortableText);
+            action->setShortcut(shortcut);
+            shortcuts_.insert(shortcut[0], row.id);
             // Shortcuts also work while the play list has the focus and would take the key
             // for itself (Ctrl+A adds files rather than selecting all).
             action->setShortcutContext(Qt::WindowShortcut);
@@ -237,22 +240,47 @@ void MainWindow::mirror(Control control, ControlField field) {
         label_->setText(controls.caption(control));
 }
 
+std::optional<Control> MainWindow::shortcutEntry(const QKeyEvent& key) const {
+    const QKeyCombination combination(key.modifiers() & ~Qt::KeypadModifier, Qt::Key(key.key()));
+    const auto found = shortcuts_.constFind(combination);
+    if (found == shortcuts_.constEnd())
+        return std::nullopt;
+    return *found;
+}
+
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     if (!form_)
         return false;
-    if (event->type() == QEvent::KeyPress) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        auto* widget = qobject_cast<QWidget*>(watched);
+    const bool keyEvent =
+        event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride;
+    // A key comes here once per widget it passes on its way up; it counts at the focus widget.
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (keyEvent && widget && widget->window() == this && widget == QApplication::focusWidget()) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const std::optional<Control> entry = shortcutEntry(*key);
+        if (event->type() == QEvent::ShortcutOverride) {
+            // A File menu entry's key brings the menu's entries up to date first, as opening
+            // the menu would; the entry then runs if that left it enabled.
+            if (entry && commandRow(*entry).menu == Control::filemenu2)
+                form_->menuOpening(Control::filemenu2);
+            return false;
+        }
+        // The key of a disabled entry does nothing: it does not reach the list either.
+        if (entry && !form_->controls().isEnabled(*entry))
+            return true;
         // Key preview: each typed character reaches the form once, before the focused control,
-        // which still gets it afterwards.
-        if (widget && widget->window() == this && widget == QApplication::focusWidget() &&
-            key->text().size() == 1 && key->text().at(0).isPrint())
+        // which still gets it afterwards. With Ctrl, Alt or Meta a key types nothing.
+        const bool typed =
+            !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) &&
+            key->text().size() == 1 && key->text().at(0).isPrint();
+        if (typed)
             form_->Form_KeyPress(key->text().at(0));
-        if (watched == playList_ && isListNavigationKey(key->key()))
-            form_->PlayList_Click();
-    } else if (event->type() == QEvent::MouseButtonRelease && watched == playList_->viewport()) {
-        form_->PlayList_Click();
     }
+    if (event->type() == QEvent::KeyPress && watched == playList_ &&
+        isListNavigationKey(static_cast<QKeyEvent*>(event)->key()))
+        form_->PlayList_Click();
+    else if (event->type() == QEvent::MouseButtonRelease && watched == playList_->viewport())
+        form_->PlayList_Click();
     return false;
 }
 

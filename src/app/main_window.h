@@ -7,10 +7,13 @@
 #include "services/window_host.h"
 
 #include <QHash>
+#include <QKeyCombination>
 #include <QMainWindow>
 #include <QPixmap>
+#include <optional>
 
 class QAction;
+class QKeyEvent;
 class QLabel;
 class QListView;
 class QMenu;
@@ -68,6 +71,8 @@ private:
     void buildToolbar();
     void mirror(Control control, ControlField field);
     void MakeToolbarFlat();
+    // The menu entry whose shortcut a key is, if any.
+    std::optional<Control> shortcutEntry(const QKeyEvent& key) const;
     int pixels(int twips) const;
 
     PlayListForm* form_ = nullptr;
@@ -80,6 +85,7 @@ private:
     QHash<ToolbarButton, QAction*> toolbarActions_;
     QHash<Control, QMenu*> menus_;
     QHash<Control, QWidget*> widgets_; // the seen controls that have records
+    QHash<QKeyCombination, Control> shortcuts_;
     std::unique_ptr<ModelessDialogs> dialogs_;
 };
 

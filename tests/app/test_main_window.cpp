@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QLabel>
 #include <QListView>
 #include <QMenu>
@@ -168,6 +169,67 @@ private slots:
         QVERIFY(f->messages.shown.isEmpty());
     }
 
+    // The key of a disabled entry does nothing at all: it does not fall through to the list,
+    // which would select every entry (Ctrl+A) or copy the focus entry (Ctrl+C).
+    void keyOfADisabledEntryIsSwallowed() {
+        f->fileDialog.choose({QStringLiteral("/music/a.mp3"), QStringLiteral("/music/b.mp3")});
+        f->form.AddMenu_Click();
+        QListView* list = f->window.playListView();
+        f->form.playList().setListIndex(1);
+        f->form.controls().setEnabled(Control::AddMenu, false); // as while the list plays
+        f->log.clear();
+
+        QTest::keyClick(list, Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(f->form.playList().selectedRows(), QList<int>{});
+        QCOMPARE(f->log.filtered("dialog."), QStringList{});
+
+        // Nothing selected: opening the File menu disables Play From Currently Selected File.
+        QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+        QTest::keyClick(list, Qt::Key_C, Qt::ControlModifier);
+        QVERIFY(!f->form.controls().isEnabled(Control::playfromcurrentmenu));
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
+        QCOMPARE(f->log.filtered("player."), QStringList{});
+    }
+
+    // A File menu entry's key first brings the menu up to date, as opening the menu does: an
+    // entry the menu disabled when it last opened on an empty list works again.
+    void fileMenuKeysUpdateTheMenuFirst() {
+        f->form.menuOpening(Control::filemenu2);
+        QVERIFY(!f->form.controls().isEnabled(Control::RemoveMenu));
+        f->fileDialog.choose({QStringLiteral("/music/a.mp3"), QStringLiteral("/music/b.mp3")});
+        f->form.AddMenu_Click();
+        f->form.playList().select({0});
+
+        QTest::keyClick(f->window.playListView(), Qt::Key_R, Qt::ControlModifier);
+
+        QCOMPARE(f->form.playList().count(), 1);
+        QCOMPARE(f->form.playList().text(0), QStringLiteral("/music/b.mp3"));
+        QVERIFY(f->messages.shown.isEmpty());
+    }
+
+    // The focus entry changes only when the user picks one: the list getting the focus back
+    // (the window coming back from the tray, a dialog closing) leaves it as it was.
+    void focusEntryIsTheUsersOnly() {
+        f->fileDialog.choose({QStringLiteral("/music/a.mp3"), QStringLiteral("/music/b.mp3")});
+        f->form.AddMenu_Click();
+        QListView* list = f->window.playListView();
+        QTRY_COMPARE(QApplication::focusWidget(), list);
+        QCOMPARE(f->form.playList().listIndex(), -1);
+
+        // Back by the keyboard, and back as the window is activated again.
+        for (Qt::FocusReason reason : {Qt::TabFocusReason, Qt::ActiveWindowFocusReason,
+                                       Qt::PopupFocusReason, Qt::OtherFocusReason}) {
+            f->window.volumeSlider()->setFocus(Qt::TabFocusReason);
+            list->setFocus(reason);
+            QCOMPARE(QApplication::focusWidget(), list);
+            QCOMPARE(f->form.playList().listIndex(), -1);
+        }
+
+        // The user's own choice still counts.
+        QTest::keyClick(list, Qt::Key_Down);
+        QCOMPARE(f->form.playList().listIndex(), 0);
+    }
+
     void typedCharactersArePreviewedCaseSensitively() {
         QListView* list = f->window.playListView();
         auto type = [list](Qt::Key key, const QString& text, Qt::KeyboardModifiers modifiers) {
@@ -186,6 +248,46 @@ private slots:
         QCOMPARE(f->log.filtered("dialog.").size(), 1); // once, not once per filter
         type(Qt::Key_K, "K", Qt::ShiftModifier);
         QCOMPARE(f->log.filtered("dialog.").size(), 1);
+    }
+
+    // With Alt, Ctrl or Meta held a key types no character, whatever text it carries.
+    void keysWithModifiersAreNotPreviewed_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+        QTest::newRow("Alt+m") << int(Qt::Key_M) << "m" << Qt::KeyboardModifiers(Qt::AltModifier);
+        QTest::newRow("Alt+Shift+M")
+            << int(Qt::Key_M) << "M" << (Qt::AltModifier | Qt::ShiftModifier);
+        QTest::newRow("Alt+k") << int(Qt::Key_K) << "k" << Qt::KeyboardModifiers(Qt::AltModifier);
+        QTest::newRow("Alt+Shift+P")
+            << int(Qt::Key_P) << "P" << (Qt::AltModifier | Qt::ShiftModifier);
+        QTest::newRow("Alt+Shift+D")
+            << int(Qt::Key_D) << "D" << (Qt::AltModifier | Qt::ShiftModifier);
+        QTest::newRow("Alt+Shift+A")
+            << int(Qt::Key_A) << "A" << (Qt::AltModifier | Qt::ShiftModifier);
+        QTest::newRow("Meta+m") << int(Qt::Key_M) << "m" << Qt::KeyboardModifiers(Qt::MetaModifier);
+        QTest::newRow("Ctrl+Shift+M")
+            << int(Qt::Key_M) << "M" << (Qt::ControlModifier | Qt::ShiftModifier);
+    }
+
+    void keysWithModifiersAreNotPreviewed() {
+        QFETCH(int, key);
+        QFETCH(QString, text);
+        QFETCH(Qt::KeyboardModifiers, modifiers);
+        f->fileDialog.choose({QStringLiteral("/music/a.mp3")});
+        f->form.AddMenu_Click();
+        f->form.playList().select({0});
+        f->log.clear();
+        QListView* list = f->window.playListView();
+
+        QTest::sendKeyEvent(QTest::Press, list, Qt::Key(key), text, modifiers);
+        QTest::sendKeyEvent(QTest::Release, list, Qt::Key(key), text, modifiers);
+
+        QCOMPARE(f->form.playList().count(), 1);
+        QCOMPARE(f->log.calls, QStringList{});
+        QVERIFY(f->messages.shown.isEmpty());
+        QVERIFY(!f->window.dialogs()->about());
+        QVERIFY(!f->window.dialogs()->disclaimer());
     }
 
     void addedFilesShowInTheList() {
