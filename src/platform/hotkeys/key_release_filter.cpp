@@ -18,9 +18,9 @@ void KeyReleaseFilter::press(int key, quint32 time, bool withModifiers) {
         down_.insert(key);
 }
 
-void KeyReleaseFilter::release(int key, quint32 time) {
+void KeyReleaseFilter::release(int key, quint32 time, bool withModifiers) {
     // A key already held when watching began, or pressed without the modifiers, was not ours.
-    if (down_.remove(key))
+    if (down_.remove(key) && withModifiers)
         pending_.append({key, time});
 }
 

@@ -14,7 +14,9 @@ public:
     // A press counts when it comes with the right modifiers; any press can still mark the
     // release before it as a repeat.
     void press(int key, quint32 time, bool withModifiers);
-    void release(int key, quint32 time);
+    // A release counts only while the modifiers are still held: letting them go first and
+    // then the key is no hot key.
+    void release(int key, quint32 time, bool withModifiers);
 
     bool hasPending() const { return !pending_.isEmpty(); }
     // The keys released since the last call that no repeat press followed, in order.

@@ -16,7 +16,9 @@ namespace sonavek {
 // A grab takes its key only with exactly Ctrl+Alt (NumLock and CapsLock aside), so Shift
 // held as well, or a missing modifier, leaves the key to the program that has focus.
 // The keypad's keys are read from raw input (see XcbRawKeyInput); their grabs still keep
-// them from other programs and tell whether another program holds them.
+// them from other programs and tell whether another program holds them. Raw input shows
+// keys that the server gives to another client holding the whole keyboard (a screen locker,
+// a password prompt): those count only while no other client holds it.
 class XcbHotKeySource final : public HotKeySource, private QAbstractNativeEventFilter {
     Q_OBJECT
 public:
@@ -35,10 +37,13 @@ private:
 
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override;
     void onKey(HotKey key, bool pressed, quint32 time, quint16 heldModifiers);
+    bool keyboardHeldElsewhere();
     void ungrabAll();
     void emitReleases();
 
     xcb_connection_t* connection_ = nullptr;
+    // A connection of its own, to ask whether another client holds the keyboard.
+    xcb_connection_t* probe_ = nullptr;
     QList<Grab> grabs_;
     QList<quint32> roots_;
     QHash<quint8, HotKey> keyOfKeycode_;

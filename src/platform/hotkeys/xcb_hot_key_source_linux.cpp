@@ -151,6 +151,7 @@ QList<HotKey> XcbHotKeySource::start() {
     xcb_flush(connection_);
 
     if (rawInput_.start(connection_, roots_, layout.modifierOfKeycode())) {
+        probe_ = xcb_connect(nullptr, nullptr);
         for (const WatchedKey& key : watchedKeys) {
             if (key.pressSwallowedByServer)
                 rawKeys_.insert(key.key);
@@ -172,6 +173,10 @@ void XcbHotKeySource::ungrabAll() {
     }
     rawInput_.forget();
     rawKeys_.clear();
+    if (probe_) {
+        xcb_disconnect(probe_);
+        probe_ = nullptr;
+    }
     grabs_.clear();
     keyOfKeycode_.clear();
     connection_ = nullptr;
@@ -184,8 +189,11 @@ bool XcbHotKeySource::nativeEventFilter(const QByteArray& eventType, void* messa
 
     if (const auto raw = rawInput_.read(event)) {
         const auto found = keyOfKeycode_.constFind(raw->keycode);
-        if (found != keyOfKeycode_.constEnd() && rawKeys_.contains(*found))
-            onKey(*found, raw->pressed, raw->time, rawInput_.heldModifiers());
+        if (found != keyOfKeycode_.constEnd() && rawKeys_.contains(*found)) {
+            // A key the server gives to another client holding the keyboard is not ours.
+            const quint16 held = keyboardHeldElsewhere() ? 0 : rawInput_.heldModifiers();
+            onKey(*found, raw->pressed, raw->time, held);
+        }
         return true; // selected here, not by Qt
     }
 
@@ -207,9 +215,27 @@ void XcbHotKeySource::onKey(HotKey key, bool pressed, quint32 time, quint16 held
         releases_.press(int(key), time, (heldModifiers & ~ignoredLocks_) == ctrlAlt_);
         return;
     }
-    releases_.release(int(key), time);
+    releases_.release(int(key), time, (heldModifiers & ctrlAlt_) == ctrlAlt_);
     if (releases_.hasPending() && !releaseDelay_.isActive())
         releaseDelay_.start();
+}
+
+bool XcbHotKeySource::keyboardHeldElsewhere() {
+    // Taking the keyboard for an instant fails while another client has it.
+    if (!probe_ || xcb_connection_has_error(probe_))
+        return true;
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(probe_)).data->root;
+    std::unique_ptr<xcb_grab_keyboard_reply_t, decltype(&std::free)> reply(
+        xcb_grab_keyboard_reply(probe_,
+                                xcb_grab_keyboard(probe_, 0, root, XCB_CURRENT_TIME,
+                                                  XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
+                                nullptr),
+        &std::free);
+    if (!reply || reply->status != XCB_GRAB_STATUS_SUCCESS)
+        return true;
+    xcb_ungrab_keyboard(probe_, XCB_CURRENT_TIME);
+    xcb_flush(probe_);
+    return false;
 }
 
 void XcbHotKeySource::emitReleases() {

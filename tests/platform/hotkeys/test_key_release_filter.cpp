@@ -5,8 +5,9 @@
 using namespace sonavek;
 
 // Feeds a script of key events to a filter. Tokens: "P+3" press of P with the modifiers at
-// time 3, "P~3" the same without them, "P-4" release, "." take the releases; each take
-// writes the keys it gave and a "/".
+// time 3, "P~3" the same without them, "P-4" release with the modifiers still held, "P_4"
+// release after they were let go, "." take the releases; each take writes the keys it gave
+// and a "/".
 class TestKeyReleaseFilter : public QObject {
     Q_OBJECT
 private slots:
@@ -29,8 +30,12 @@ private slots:
                                                << "/";
         QTest::newRow("held before watching began") << "P-2 ."
                                                     << "/";
-        QTest::newRow("modifier let go while repeating") << "P+1 P-5 P~5 P-6 ."
-                                                         << "P/";
+        QTest::newRow("modifier let go while repeating") << "P+1 P-5 P~5 P_6 ."
+                                                         << "/";
+        QTest::newRow("modifiers let go before the key") << "P+1 P_2 ."
+                                                         << "/";
+        QTest::newRow("then typed again properly") << "P+1 P_2 P+3 P-4 ."
+                                                   << "P/";
         QTest::newRow("each release taken once") << "P+1 P-2 . ."
                                                  << "P//";
     }
@@ -57,7 +62,10 @@ private slots:
                 filter.press(key, time, false);
                 break;
             case '-':
-                filter.release(key, time);
+                filter.release(key, time, true);
+                break;
+            case '_':
+                filter.release(key, time, false);
                 break;
             default:
                 QFAIL(qPrintable("bad token " + token));

@@ -1,11 +1,14 @@
 #include "platform/hotkeys/create_hot_key_source.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWindow>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <xcb/xcb.h>
 #include <xcb/xcb_keysyms.h>
@@ -71,6 +74,41 @@ public:
         return granted;
     }
 
+    // Takes the whole keyboard, as a screen locker or a password prompt does; false when the
+    // X server refused.
+    bool grabKeyboard() {
+        std::unique_ptr<xcb_grab_keyboard_reply_t, decltype(&std::free)> reply(
+            xcb_grab_keyboard_reply(connection_,
+                                    xcb_grab_keyboard(connection_, 0, root_, XCB_CURRENT_TIME,
+                                                      XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
+                                    nullptr),
+            &std::free);
+        return reply && reply->status == XCB_GRAB_STATUS_SUCCESS;
+    }
+
+    // Changes a property of window: the X server tells the window's owner after every event
+    // it sent that owner before.
+    void touch(xcb_window_t window, xcb_atom_t atom) {
+        xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, window, atom, XCB_ATOM_STRING, 8, 1,
+                            "x");
+        xcb_flush(connection_);
+    }
+
+    xcb_atom_t atom(const char* name) {
+        std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
+            xcb_intern_atom_reply(connection_,
+                                  xcb_intern_atom(connection_, 0, uint16_t(strlen(name)), name),
+                                  nullptr),
+            &std::free);
+        return reply ? reply->atom : XCB_ATOM_NONE;
+    }
+
+    void ungrabKeyboard() {
+        xcb_ungrab_keyboard(connection_, XCB_CURRENT_TIME);
+        std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_),
+                                            nullptr)); // a round trip: the server has it
+    }
+
     // The modifiers in force now, locks included.
     quint16 modifierState() {
         std::unique_ptr<xcb_query_pointer_reply_t, decltype(&std::free)> reply(
@@ -82,6 +120,41 @@ public:
 private:
     xcb_connection_t* connection_;
     xcb_window_t root_;
+};
+
+// Tells when this program has handled every X event sent to it up to a moment: another
+// client changes a property of one of its windows, and the news of it comes after them all.
+class EventsHandled : public QAbstractNativeEventFilter {
+public:
+    explicit EventsHandled(OtherClient& other) : other_(other), atom_(other.atom("SONAVEK_MARK")) {
+        window_.create();
+        qGuiApp->installNativeEventFilter(this);
+    }
+    ~EventsHandled() override { qGuiApp->removeNativeEventFilter(this); }
+
+    bool wait() {
+        const int before = marks_;
+        other_.touch(xcb_window_t(window_.winId()), atom_);
+        return QTest::qWaitFor([&] { return marks_ > before; }, 30000);
+    }
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+        if (type != "xcb_generic_event_t")
+            return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        if ((event->response_type & ~0x80) != XCB_PROPERTY_NOTIFY)
+            return false;
+        const auto* notify = reinterpret_cast<const xcb_property_notify_event_t*>(event);
+        if (notify->window == xcb_window_t(window_.winId()) && notify->atom == atom_)
+            ++marks_;
+        return false;
+    }
+
+private:
+    OtherClient& other_;
+    xcb_atom_t atom_;
+    QWindow window_;
+    int marks_ = 0;
 };
 
 } // namespace
@@ -219,6 +292,43 @@ private slots:
         QVERIFY(type(ctrlAlt, key)); // goes to the other client
         QVERIFY(type(ctrlAlt, "m"));
         expectKeys({HotKey::M});
+    }
+
+    // A hot key acts when its key is released while Ctrl and Alt are still held; letting them
+    // go first and then the key is no hot key.
+    void releaseAfterTheModifiersActsNot_data() {
+        QTest::addColumn<QString>("key");
+        QTest::newRow("M") << "m";
+        QTest::newRow("keypad +") << "KP_Add";
+        QTest::newRow("keypad -") << "KP_Subtract";
+    }
+
+    void releaseAfterTheModifiersActsNot() {
+        QFETCH(QString, key);
+        QCOMPARE(source_->start(), QList<HotKey>{});
+        QVERIFY(xdotool({"keydown", ctrlAlt, "keydown", key, "keyup", ctrlAlt, "keyup", key}));
+        expectKeys({});
+    }
+
+    // While another client holds the whole keyboard, every key is that client's: none acts
+    // here, the keypad's read from raw input included.
+    void noKeyActsBehindAnotherClientsKeyboardGrab() {
+        QCOMPARE(source_->start(), QList<HotKey>{});
+        OtherClient locker;
+        QVERIFY(locker.connected());
+        EventsHandled handled(locker);
+        QVERIFY(locker.grabKeyboard());
+        auto letGo = qScopeGuard([&] { locker.ungrabKeyboard(); });
+        for (const char* key : {"KP_Add", "KP_Subtract", "m", "s"})
+            QVERIFY(type(ctrlAlt, key));
+        // The keys were seen while the keyboard was still held.
+        QVERIFY(handled.wait());
+        letGo.dismiss();
+        locker.ungrabKeyboard();
+
+        // Once the keyboard is free, the keys act again.
+        QVERIFY(type(ctrlAlt, "KP_Add"));
+        expectKeys({HotKey::KeypadPlus});
     }
 
     void destructionLetsOthersTakeTheKeys() {
