@@ -127,6 +127,7 @@ void Sequencer::prevmenu_Click() {
 }
 
 void Sequencer::playfromcurrentmenu_Click() {
+    outputWarningShown_ = false;
     const int focus = playList_.listIndex();
     if (focus != -1)
         currentTrack_ = focus - 1;

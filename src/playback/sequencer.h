@@ -63,7 +63,8 @@ private:
     bool paused_ = false;
     qint32 currentTrack_ = -1;
     bool stopRequested_ = false;
-    // One warning per Play when no audio output can be opened, not one per file.
+    // One warning per command that starts playing when no audio output can be opened, not
+    // one per file.
     bool outputWarningShown_ = false;
 };
 

@@ -6,11 +6,21 @@
 
 namespace sonavek {
 
-bool writePlayList(QIODevice& device, const PlayListModel& playList) {
+bool fitsOnALine(const QString& entry) {
+    return !entry.contains(u'\r') && !entry.contains(u'\n');
+}
+
+bool writePlayList(QIODevice& device, const PlayListModel& playList, QStringList* leftOut) {
     QByteArray content;
     const int n = playList.count();
     for (int i = 0; i < n; ++i) {
-        content += playList.text(i).toUtf8();
+        const QString entry = playList.text(i);
+        // Written as it is, such an entry would come back as two.
+        if (!fitsOnALine(entry)) {
+            leftOut->append(entry);
+            continue;
+        }
+        content += entry.toUtf8();
         content += "\r\n";
     }
     // A short write is retried with the rest: only a write that fails outright leaves its

@@ -11,8 +11,12 @@ class PlayListModel;
 // The play-list file: one entry per line, each line ended by CR LF, in UTF-8, with no header
 // and nothing else; an empty list is an empty file.
 
-// Writes every entry of the list. False when a write failed.
-bool writePlayList(QIODevice& device, const PlayListModel& playList);
+// Whether an entry can be one line of a play-list file: a path holding CR or LF cannot.
+bool fitsOnALine(const QString& entry);
+
+// Writes every entry of the list that fits on a line; the others are left out and listed in
+// *leftOut. False when a write failed.
+bool writePlayList(QIODevice& device, const PlayListModel& playList, QStringList* leftOut);
 
 // Reads the entries of a play-list file. A line ends at CR LF or at a lone LF; the end of the
 // file ends a last line without one. Empty lines are skipped; every other line is an entry

@@ -43,8 +43,9 @@ SaveOutcome PlayListStorage::SavePlayListMenu_Click() {
     // Written beside the target and renamed over it at the end, so a failure part-way never
     // leaves an existing play list emptied or half written.
     QSaveFile file(path);
-    const bool saved =
-        file.open(QIODevice::WriteOnly) && writePlayList(file, playList_) && file.commit();
+    QStringList leftOut;
+    const bool saved = file.open(QIODevice::WriteOnly) &&
+                       writePlayList(file, playList_, &leftOut) && file.commit();
     if (!saved) {
         const QString reason = file.errorString();
         file.cancelWriting();
@@ -53,7 +54,20 @@ SaveOutcome PlayListStorage::SavePlayListMenu_Click() {
                        MessageStyle::warning());
         return SaveOutcome::Failed;
     }
+    if (!leftOut.isEmpty())
+        reportEntriesLeftOut(path, leftOut);
     return SaveOutcome::Saved;
+}
+
+void PlayListStorage::reportEntriesLeftOut(const QString& path, const QStringList& entries) {
+    QStringList shown;
+    for (QString entry : entries)
+        shown << entry.replace(u'\r', QStringLiteral("\\r")).replace(u'\n', QStringLiteral("\\n"));
+    messages_.show(QStringLiteral("The play list was saved to \"%1\" without these entries: a "
+                                  "play-list file keeps one path per line, and their paths hold "
+                                  "a line break (shown as \\r or \\n).\n\n%2")
+                       .arg(QDir::toNativeSeparators(path), shown.join(u'\n')),
+                   MessageStyle::warning());
 }
 
 void PlayListStorage::LoadPlayListMenu_Click() {

@@ -31,6 +31,7 @@ public:
 
 private:
     void setFileDialog(const QString& title);
+    void reportEntriesLeftOut(const QString& path, const QStringList& entries);
 
     ControlState& controls_;
     PlayListModel& playList_;

@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QMenu>
 #include <QMenuBar>
+#include <QSignalSpy>
 #include <QSystemTrayIcon>
 #include <QTemporaryDir>
 #include <QTest>
@@ -381,6 +382,28 @@ private slots:
         // Well within the time the rest of the tone would have taken, the output is silent.
         const auto after =
             recording.between(recording.frameAt(stoppedAt + 300ms), recording.frames());
+        QVERIFY(!after.empty());
+        QCOMPARE(firstSound(after), -1);
+    }
+
+    // Closing the program while the list plays ends the sound with the window.
+    void closingEndsTheSound() {
+        fill(Source::LoadPlayList, {"long-128k.mp3"}); // loaded as it is: no save question
+        play(PlayFrom::Toolbar);
+        verifyPlayingInTheTray();
+        QVERIFY(waitForSound());
+        QSignalSpy closed(&window(), &MainWindow::closed);
+
+        chooseFromTray(Control::ExitTray);
+        QTRY_COMPARE_WITH_TIMEOUT(closed.count(), 1, desktop::Patience);
+        const Clock::time_point closedAt = Clock::now();
+        QVERIFY(!window().isVisible());
+        QVERIFY(recorder->recordUntil(closedAt + 1500ms));
+
+        const Recording recording = recorder->recording();
+        QVERIFY(firstSound(recording.samples) >= 0); // it did play
+        const auto after =
+            recording.between(recording.frameAt(closedAt + 300ms), recording.frames());
         QVERIFY(!after.empty());
         QCOMPARE(firstSound(after), -1);
     }

@@ -1,5 +1,5 @@
-// Play-list files for real: saved through the real dialog, read back by a fresh program, and
-// the save question when the program closes.
+// Files chosen and play-list files saved through the real dialogs, read back by a fresh
+// program, and the save question when the program closes.
 #include "app/application.h"
 #include "app/main_window.h"
 #include "desktop_driver.h"
@@ -8,6 +8,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -75,6 +76,28 @@ class PlayListFilesEndToEndTest : public QObject {
     }
 
 private slots:
+    // Names typed into the Add dialog may reach into other folders: every entry is the real
+    // path of a chosen file, not the first one's folder joined to the other names.
+    void addGivesTheRealPathOfEveryChosenFile() {
+        QTemporaryDir music;
+        QVERIFY(QDir(music.path()).mkdir(QStringLiteral("sub")));
+        for (const char* name : {"sub/a.mp3", "b.mp3"}) {
+            QFile file(music.filePath(QLatin1String(name)));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        auto app = start();
+        auto answered = std::make_shared<bool>(false);
+        desktop::whenModal([answered, folder = music.path()](QWidget* modal) {
+            *answered = desktop::chooseFiles(modal, folder, {"sub/a.mp3", "b.mp3"});
+            return *answered;
+        });
+        QVERIFY(desktop::key(QStringLiteral("ctrl+a")));
+        QTRY_VERIFY_WITH_TIMEOUT(*answered, desktop::Patience);
+        QTRY_COMPARE_WITH_TIMEOUT(app->form().playList().count(), 2, desktop::Patience);
+        QCOMPARE(app->form().playList().text(0), music.filePath(QStringLiteral("sub/a.mp3")));
+        QCOMPARE(app->form().playList().text(1), music.filePath(QStringLiteral("b.mp3")));
+    }
+
     void savedListLoadsIntoAFreshProgram() {
         const QString path = dir.filePath(QStringLiteral("mine.ply"));
         {

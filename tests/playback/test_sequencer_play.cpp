@@ -196,6 +196,29 @@ private slots:
         emit f.player.outputUnavailable(reason);
         QCOMPARE(f.messages.shown.size(), 2);
     }
+
+    // Play From Currently Selected is a command of its own: one warning for it too.
+    void oneOutputWarningPerPlayFromSelected() {
+        FormFixture f;
+        startAt(f, numberedPaths(3), -1);
+        const QString reason = QStringLiteral("No sound output could be opened.");
+        f.form.Command2_Click();
+        emit f.player.outputUnavailable(reason);
+        f.form.Command7_Click();
+        FormFixture::settle();
+        QCOMPARE(f.messages.shown.size(), 1);
+
+        f.form.playList().setListIndex(1);
+        f.form.playfromcurrentmenu_Click();
+        emit f.player.outputUnavailable(reason);
+        f.endPlayback();
+        emit f.player.outputUnavailable(reason);
+        QCOMPARE(f.messages.shown.size(), 2);
+
+        f.form.playfromcurrentmenu_Click();
+        emit f.player.outputUnavailable(reason);
+        QCOMPARE(f.messages.shown.size(), 3);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestSequencerPlay)

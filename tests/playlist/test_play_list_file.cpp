@@ -97,6 +97,10 @@ private slots:
             << QStringList{" a ", "   "} << QByteArray(" a \r\n   \r\n");
         QTest::newRow("UTF-8 without a byte-order mark")
             << QStringList{QString::fromUtf8("/m/é.mp3")} << QByteArray("/m/\xc3\xa9.mp3\r\n");
+        // A path may hold a line break; written as it is, it would come back as two entries.
+        QTest::newRow("paths with line breaks left out")
+            << QStringList{"/m/a.mp3", "/m/b\nc.mp3", "/m/d\r.mp3", "/m/e\r\n", "/m/f.mp3"}
+            << QByteArray("/m/a.mp3\r\n/m/f.mp3\r\n");
     }
     void writer() {
         QFETCH(QStringList, entries);
@@ -106,9 +110,15 @@ private slots:
         QBuffer buffer;
         buffer.open(QIODevice::WriteOnly);
 
-        QVERIFY(writePlayList(buffer, playList));
+        QStringList leftOut;
+        QVERIFY(writePlayList(buffer, playList, &leftOut));
 
         QCOMPARE(buffer.data(), content);
+        QStringList expectedLeftOut;
+        for (const QString& entry : entries)
+            if (entry.contains(u'\r') || entry.contains(u'\n'))
+                expectedLeftOut << entry;
+        QCOMPARE(leftOut, expectedLeftOut);
     }
 
     void readFailingPartWayGivesNothing() {
@@ -127,7 +137,8 @@ private slots:
         FailingDevice device({}, 12);
         QVERIFY(device.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
 
-        QVERIFY(!writePlayList(device, playList));
+        QStringList leftOut;
+        QVERIFY(!writePlayList(device, playList, &leftOut));
     }
 };
 

@@ -107,6 +107,32 @@ private slots:
         QCOMPARE(loading.messages.shown.size(), 0);
     }
 
+    // An entry whose path holds a line break cannot be one line of the file: the others are
+    // saved, and the box names the ones left out, their breaks shown.
+    void entriesWithLineBreaksAreNamed() {
+        PlayListFixture saving;
+        saving.fill({"/m/a.mp3", "/m/two\nlines.mp3", "/m/b.mp3", "/m/cr\r.mp3"});
+        const QString file = saving.path("list.ply");
+
+        QCOMPARE(saving.save(file), SaveOutcome::Saved);
+
+        QCOMPARE(fileContent(file), QByteArray("/m/a.mp3\r\n/m/b.mp3\r\n"));
+        QCOMPARE(saving.messages.shown.size(), 1);
+        const ShownMessage& box = saving.messages.shown[0];
+        QCOMPARE(box.style, MessageStyle::warning());
+        QVERIFY2(box.text.startsWith(
+                     QStringLiteral("The play list was saved to \"%1\" without these entries")
+                         .arg(file)),
+                 qPrintable(box.text));
+        QVERIFY2(box.text.endsWith(QStringLiteral("\n/m/two\\nlines.mp3\n/m/cr\\r.mp3")),
+                 qPrintable(box.text));
+
+        // Loaded again, the list holds the others, none split in two.
+        PlayListFixture loading;
+        loading.load(file);
+        QCOMPARE(loading.entries(), (QStringList{"/m/a.mp3", "/m/b.mp3"}));
+    }
+
     // Saving replaces the whole file without a question and adds no extension to the name.
     void saveWritesExactlyTheNamedFile_data() {
         QTest::addColumn<QStringList>("entries");
