@@ -1,7 +1,7 @@
 #pragma once
 
-#include "form/play_list_form.h"
 #include "call_log.h"
+#include "form/play_list_form.h"
 #include "services/file_dialog.h"
 #include "services/hot_key_source.h"
 #include "services/message_box.h"
@@ -70,9 +70,12 @@ public:
     void start() override;
     void pauseToggle() override;
     void stop() override;
+    void queueNext(const QString& path) override;
 
     // Queues threadEnded() to the event loop, as the real player does.
     void endPlayback();
+    // Queues endingSoon() to the event loop, as the real player does near a file's end.
+    void endSoon();
     // When true, stop() of a running playback queues threadEnded() (the usual case).
     bool playing = false;
 
