@@ -25,8 +25,9 @@ std::size_t firstWriteBytes(const PcmFormat& format) {
     return static_cast<std::size_t>(format.rate) * format.frameBytes() / 25; // 40 ms
 }
 
+// Rounded down: looking once more beats hearing of an end late.
 std::chrono::microseconds durationOf(std::int64_t frames, int rate) {
-    return std::chrono::microseconds((frames * 1'000'000 + rate - 1) / rate); // rounded up
+    return std::chrono::microseconds(frames * 1'000'000 / rate);
 }
 
 } // namespace
