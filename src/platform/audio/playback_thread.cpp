@@ -25,7 +25,7 @@ std::size_t firstWriteBytes(const PcmFormat& format) {
     return static_cast<std::size_t>(format.rate) * format.frameBytes() / 25; // 40 ms
 }
 
-// Rounded down: looking once more beats hearing of an end late.
+// Rounded down: looking once more beats reporting an end late.
 std::chrono::microseconds durationOf(std::int64_t frames, int rate) {
     return std::chrono::microseconds(frames * 1'000'000 / rate);
 }
@@ -358,21 +358,27 @@ PlaybackThread::Next PlaybackThread::holdFollower(Clock::time_point now) {
 }
 
 // Whether the output has played everything up to its frame `frame`. If not, next says when to
-// look again; asking the output is a round trip to a server, so that is not before then. A
-// sound server may go on counting a few frames (its resampler's) that never leave once the
-// stream has run dry: what stays put from one look to the next has been played.
+// look again: asking the output is a round trip to a server, so not before the frame before
+// the last should have been heard (the one being played counts as left). A server may go on
+// counting a few frames (its resampler's) that never leave once the stream has run dry: what
+// stays put while two frames' time passes has been played.
 bool PlaybackThread::heard(std::int64_t frame, Clock::time_point now, Next* next) {
-    if (estimate_ && estimate_->frame == frame && now < estimate_->at) {
+    const bool sameTarget = estimate_ && estimate_->frame == frame;
+    if (sameTarget && now < estimate_->at) {
         next->until = estimate_->at;
         return false;
     }
+    const int rate = output_->format().rate;
     const std::int64_t left = output_->unplayedFrames() - (written_ - frame);
-    const bool stuck = estimate_ && estimate_->frame == frame && left >= estimate_->left;
+    const bool stuck =
+        sameTarget && left >= estimate_->left && now - estimate_->lookedAt >= durationOf(2, rate);
     if (left <= 0 || stuck) {
         estimate_.reset();
         return true;
     }
-    estimate_ = Estimate{frame, left, now + durationOf(left, output_->format().rate)};
+    if (!sameTarget || left < estimate_->left)
+        estimate_ = Estimate{frame, left, now, now};
+    estimate_->at = now + durationOf(left - 1, rate);
     next->until = estimate_->at;
     return false;
 }

@@ -69,11 +69,12 @@ private:
         bool now = false;
         std::optional<Clock::time_point> until;
     };
-    // When the output, with `left` frames to go, was last expected to have played up to
-    // `frame`.
+    // How far the output was from having played up to `frame`: `left` frames when last seen
+    // moving, at lookedAt; the next look is due at `at`.
     struct Estimate {
         std::int64_t frame = 0;
         std::int64_t left = 0;
+        Clock::time_point lookedAt;
         Clock::time_point at;
     };
 
