@@ -1,15 +1,20 @@
 # The two commands of the README: `make run` and `make test`. Everything else is a helper.
 BUILD_DIR ?= build
 ASAN_BUILD_DIR ?= build-asan
+TSAN_BUILD_DIR ?= build-tsan
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: run test deps build build-asan test-release test-asan bench format format-check clean
+# The tests that target tsan_tests (CMakeLists.txt) builds: the player's and the hot keys'.
+TSAN_TESTS = ^(test_mpg123_player_.*|test_key_release_filter|test_xcb_hot_key_source|test_hot_keys_without_x11)$$
+
+.PHONY: run test deps build build-asan build-tsan test-release test-asan test-tsan bench format \
+	format-check clean
 
 run: build
 	scripts/run.sh $(BUILD_DIR)
 
-test: format-check test-release test-asan
+test: format-check test-release test-asan test-tsan
 
 deps:
 	scripts/install-deps.sh
@@ -22,6 +27,10 @@ build-asan: deps
 	cmake -S . -B $(ASAN_BUILD_DIR) -DCMAKE_BUILD_TYPE=Debug -DSONAVEK_SANITIZE=ON $(CMAKE_FLAGS) >/dev/null
 	cmake --build $(ASAN_BUILD_DIR) -j $(JOBS)
 
+build-tsan: deps
+	cmake -S . -B $(TSAN_BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSONAVEK_TSAN=ON $(CMAKE_FLAGS) >/dev/null
+	cmake --build $(TSAN_BUILD_DIR) -j $(JOBS) --target tsan_tests
+
 # The whole suite, inside a private test desktop (X server, tray host, sound server).
 test-release: build
 	scripts/run-tests.sh $(BUILD_DIR)
@@ -29,6 +38,10 @@ test-release: build
 # The same suite built with AddressSanitizer and UndefinedBehaviorSanitizer.
 test-asan: build-asan
 	scripts/run-tests.sh $(ASAN_BUILD_DIR)
+
+# The threads that meet (UI, decoder, sound server, key grabs) under ThreadSanitizer.
+test-tsan: build-tsan
+	scripts/run-tests.sh $(TSAN_BUILD_DIR) -R '$(TSAN_TESTS)'
 
 bench: build
 	scripts/with-test-desktop.sh scripts/run-benchmarks.sh $(BUILD_DIR)
@@ -41,4 +54,4 @@ format-check: deps
 	git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run -Werror
 
 clean:
-	rm -rf $(BUILD_DIR) $(ASAN_BUILD_DIR)
+	rm -rf $(BUILD_DIR) $(ASAN_BUILD_DIR) $(TSAN_BUILD_DIR)

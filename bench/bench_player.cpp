@@ -33,7 +33,7 @@ int playToEnd(QCoreApplication& app, const QString& path) {
     int status = 0;
     QObject::connect(&player, &Player::outputUnavailable, &app, [&] { status = 2; });
     QObject::connect(&player, &Player::threadEnded, &app, [&] {
-        // threadEnded comes while the output still plays its last half second.
+        // threadEnded comes once the end has been heard; quit a little later all the same.
         QTimer::singleShot(800, &app, &QCoreApplication::quit);
     });
     player.load(path);

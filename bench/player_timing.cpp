@@ -93,6 +93,12 @@ Junction measureJunction(test::SinkRecorder& recorder, const QString& first,
 
     Mpg123Player player;
     int ended = 0;
+    // As the play list does: the second file is queued while the first ends, and started
+    // once the first has been heard.
+    QObject::connect(&player, &Player::endingSoon, &player, [&] {
+        if (ended == 0)
+            player.queueNext(second);
+    });
     QObject::connect(&player, &Player::threadEnded, &player, [&] {
         if (++ended == 1) {
             player.load(second);

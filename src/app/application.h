@@ -30,6 +30,7 @@ public:
     MainWindow& window() { return *window_; }
     PlayListForm& form() { return *form_; }
     QtTrayIcon& trayIcon() { return *tray_; }
+    Player& player() { return *player_; }
 
 private:
     void endSession();

@@ -12,6 +12,7 @@ Sequencer::Sequencer(ControlState& controls, const PlayListModel& playList, Play
     : QObject(parent), presenter_(controls), playList_(playList), player_(player),
       messages_(messages), hideToTray_(std::move(hideToTray)) {
     connect(&player_, &Player::threadEnded, this, &Sequencer::Mp3Play1_ThreadEnded);
+    connect(&player_, &Player::endingSoon, this, &Sequencer::Mp3Play1_EndingSoon);
     connect(&player_, &Player::outputUnavailable, this, &Sequencer::warnOutputUnavailable);
 }
 
@@ -19,6 +20,13 @@ void Sequencer::reset() {
     stopRequested_ = false;
     currentTrack_ = -1;
 }
+
+namespace {
+bool isPlayable(const QString& path) {
+    const QString extension = ParsePathParts(path, PathPart::Extension).toLower();
+    return extension == QLatin1String(".mp3") || extension == QLatin1String(".mp2");
+}
+} // namespace
 
 void Sequencer::MP3PlayList() {
     ++currentTrack_;
@@ -32,8 +40,7 @@ void Sequencer::MP3PlayList() {
     }
     // An index outside the list reads as the empty text, which has no extension.
     const QString path = playList_.text(currentTrack_);
-    const QString extension = ParsePathParts(path, PathPart::Extension).toLower();
-    if (extension != QLatin1String(".mp3") && extension != QLatin1String(".mp2"))
+    if (!isPlayable(path))
         return; // halted: nothing starts, and no end of playback will follow
     player_.load(path);
     player_.start();
@@ -49,6 +56,20 @@ void Sequencer::Mp3Play1_ThreadEnded() {
         return;
     }
     MP3PlayList();
+}
+
+QString Sequencer::nextToStart() const {
+    // The end of this playback completes a stop, or the list ends with it.
+    if (stopRequested_ || currentTrack_ + 1 >= playList_.count())
+        return {};
+    const QString path = playList_.text(currentTrack_ + 1);
+    return isPlayable(path) ? path : QString();
+}
+
+void Sequencer::Mp3Play1_EndingSoon() {
+    const QString next = nextToStart();
+    if (!next.isEmpty())
+        player_.queueNext(next);
 }
 
 void Sequencer::Command2_Click() {

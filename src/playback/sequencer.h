@@ -33,6 +33,9 @@ public:
     void prevmenu_Click();            // Seek Previous
     void playfromcurrentmenu_Click(); // Play from the focus entry
     void Mp3Play1_ThreadEnded();
+    // The playing file has little left to play: the player is told which file the next
+    // advance will start, so that it follows without a gap.
+    void Mp3Play1_EndingSoon();
     // Moves on to the next entry and starts it if it is an MP3 or MP2 file.
     void MP3PlayList();
 
@@ -44,6 +47,8 @@ public:
     bool isPaused() const { return paused_; }
 
 private:
+    // The path the next advance will start, if it starts one.
+    QString nextToStart() const;
     void play();
     void stop();
     // Stops what plays and goes to target: the advance now, and the one the stop's end of

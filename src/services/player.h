@@ -8,15 +8,30 @@ namespace sonavek {
 // Plays one audio file at a time on a thread of its own.
 //
 // Contract, which the play-list sequencer depends on:
-//  1. threadEnded() is emitted exactly once for every playback that ends, whether it
-//     reached the end of its file or was stopped with stop().
+//  1. threadEnded() is emitted exactly once for every playback (every start()) that ends:
+//     when its last sample has been heard, when it was stopped with stop(), when its file
+//     cannot be played, or when the audio output failed (just after outputUnavailable()).
 //  2. threadEnded() is always queued to the thread that owns the player (the UI thread)
 //     and never emitted from inside a call into the player: the one caused by stop()
 //     arrives after the caller has returned to the event loop.
-//  3. load() and start() while a file plays replace that playback; the replaced playback
-//     emits no threadEnded().
-// A file that cannot be played emits threadEnded() at once (queued), so the list moves on.
-// A stop() while nothing plays emits nothing. pauseToggle() while nothing plays does nothing.
+//  3. load() and start() while a file plays replace that playback: what it still had to
+//     play is cut off, and it emits nothing more.
+//  4. endingSoon() is emitted (queued) at most once per playback, before its threadEnded(),
+//     once its file has been decoded to the end and only the last moments already queued for
+//     the output are left to play: the time to queueNext() the file that follows.
+//  5. queueNext(path) names the file the next start() will most likely play. The player opens
+//     it and decodes it straight after the running playback, in the same stream. When the
+//     owner, told threadEnded(), at once calls load(path) and start(), that file, already
+//     playing, goes on as the new playback: no gap, no cut, no restart. A start() of another
+//     path, or stop(), drops it and cuts off whatever of it was already queued. Without any
+//     start() it is held back: cut off where it stands a quarter of a second after the end.
+//     A queued file that cannot be opened is dropped without a word; a later start() of it
+//     fails the usual way. Files of another rate or channel count still follow, but only
+//     once the first has been heard to its end and the output has been opened anew for them
+//     (a short gap). queueNext() while nothing plays does nothing.
+// A stop() while nothing plays emits nothing, but silences a queued file still sounding.
+// pauseToggle() while nothing plays does nothing. A paused playback holds still, and its end
+// comes that much later.
 class Player : public QObject {
     Q_OBJECT
 public:
@@ -27,9 +42,11 @@ public:
     virtual void start() = 0;
     virtual void pauseToggle() = 0;
     virtual void stop() = 0;
+    virtual void queueNext(const QString& path) = 0;
 
 signals:
     void threadEnded();
+    void endingSoon();
     // No audio output could be opened; the reason is fit to show the user.
     void outputUnavailable(const QString& reason);
 };

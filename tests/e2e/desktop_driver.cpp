@@ -40,6 +40,12 @@ bool key(const QString& combination) {
     return xdotool({QStringLiteral("key"), QStringLiteral("--clearmodifiers"), combination});
 }
 
+bool hotKey(const QString& keyName) {
+    return xdotool({QStringLiteral("keydown"), QStringLiteral("ctrl+alt"),
+                    QStringLiteral("keydown"), keyName, QStringLiteral("keyup"), keyName,
+                    QStringLiteral("keyup"), QStringLiteral("ctrl+alt")});
+}
+
 bool holdKey(const QString& modifiers, const QString& keyName, int holdMs) {
     const QString down = modifiers.isEmpty() ? keyName : modifiers + QLatin1Char('+') + keyName;
     bool ok = xdotool({QStringLiteral("keydown"), down});

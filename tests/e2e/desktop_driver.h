@@ -27,6 +27,9 @@ inline constexpr int Patience = 30000;
 bool xdotool(const QStringList& arguments);
 // Presses and releases a key combination in the focused window, e.g. "ctrl+alt+p".
 bool key(const QString& combination);
+// Types a desktop-wide hot key as a person does: Ctrl and Alt down, the key down and up,
+// then Ctrl and Alt up. The key must be let go while Ctrl and Alt are still held.
+bool hotKey(const QString& key);
 // Holds a combination down, then releases the last key after `holdMs`.
 bool holdKey(const QString& modifiers, const QString& key, int holdMs);
 void click(QPoint global, int button, int repeat = 1);

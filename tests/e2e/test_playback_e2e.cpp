@@ -10,6 +10,7 @@
 #include "form/command_table.h"
 #include "form/play_list_form.h"
 #include "platform/qt/qt_tray_icon.h"
+#include "services/player.h"
 #include "sink_recorder.h"
 
 #include <QAction>
@@ -384,6 +385,41 @@ private slots:
             recording.between(recording.frameAt(stoppedAt + 300ms), recording.frames());
         QVERIFY(!after.empty());
         QCOMPARE(firstSound(after), -1);
+    }
+
+    // A seek in the last moments of a file, while its end still sounds, goes from that file:
+    // a file's end counts once it has been heard.
+    void seekInTheLastMomentsOfAFile_data() {
+        QTest::addColumn<bool>("next");
+        QTest::addColumn<QList<double>>("tones");
+        QTest::newRow("next: the third file") << true << QList<double>{440, 660, 880, 990};
+        QTest::newRow("previous: the first file")
+            << false << QList<double>{440, 660, 440, 660, 880, 990};
+    }
+    void seekInTheLastMomentsOfAFile() {
+        QFETCH(bool, next);
+        QFETCH(QList<double>, tones);
+        fill(Source::LoadPlayList,
+             {"cbr-440.mp3", "vbr-660.mp3", "mono-22k-880.mp3", "layer2-990.mp2"});
+        // The second file has been read to its end; the last of it is still to be heard.
+        int endings = 0;
+        connect(&app->player(), &Player::endingSoon, this, [&] {
+            if (++endings == 2)
+                next ? form().nextmenu_Click() : form().prevmenu_Click();
+        });
+        play(PlayFrom::Toolbar);
+        verifyPlayingInTheTray();
+        waitForTheListToEnd();
+        QVERIFY(endings >= 2);
+
+        const QList<Heard> heard = heardTones(recorder->recording());
+        QList<double> frequencies;
+        for (const Heard& tone : heard)
+            frequencies << tone.frequency;
+        QVERIFY2(frequencies.size() == tones.size(), qPrintable(describe(heard)));
+        for (int i = 0; i < tones.size(); ++i)
+            QVERIFY2(std::abs(frequencies[i] - tones[i]) < tones[i] * 0.015,
+                     qPrintable(describe(heard)));
     }
 
     // Closing the program while the list plays ends the sound with the window.

@@ -269,7 +269,7 @@ private slots:
     }
 
     void ctrlAltPPausesAndResumes() {
-        QVERIFY(desktop::key(QStringLiteral("ctrl+alt+p")));
+        QVERIFY(desktop::hotKey(QStringLiteral("p")));
         QTRY_COMPARE_WITH_TIMEOUT(caption(Control::PauseMenu2), QStringLiteral("&Resume"),
                                   desktop::Patience);
         verifySilenceAfter(Clock::now());
@@ -277,7 +277,7 @@ private slots:
         QCOMPARE(form().sequencer().CurrentTrack(), 0);
 
         const Clock::time_point resumedAt = Clock::now();
-        QVERIFY(desktop::key(QStringLiteral("ctrl+alt+p")));
+        QVERIFY(desktop::hotKey(QStringLiteral("p")));
         QTRY_COMPARE_WITH_TIMEOUT(caption(Control::PauseMenu2), QStringLiteral("Pa&use"),
                                   desktop::Patience);
         QVERIFY(toneHeardSince(LongTone, resumedAt));
@@ -310,7 +310,7 @@ private slots:
         QCOMPARE(caption(Control::PauseMenu2), QStringLiteral("&Resume"));
 
         const Clock::time_point resumedAt = Clock::now();
-        QVERIFY(desktop::key(QStringLiteral("ctrl+alt+p")));
+        QVERIFY(desktop::hotKey(QStringLiteral("p")));
         QTRY_COMPARE_WITH_TIMEOUT(caption(Control::PauseMenu2), QStringLiteral("Pa&use"),
                                   desktop::Patience);
         QVERIFY(toneHeardSince(LongTone, resumedAt));
@@ -320,7 +320,7 @@ private slots:
         const QList<quint32> level = sinkLevels();
         QVERIFY(!level.isEmpty() && !level.contains(0u));
 
-        QVERIFY(desktop::key(QStringLiteral("ctrl+alt+m")));
+        QVERIFY(desktop::hotKey(QStringLiteral("m")));
         QTRY_COMPARE_WITH_TIMEOUT(caption(Control::Command5), QStringLiteral("&Un-Mute"),
                                   desktop::Patience);
         QTRY_COMPARE_WITH_TIMEOUT(sinkLevels(), QList<quint32>(level.size(), 0u),
@@ -331,7 +331,7 @@ private slots:
         QCOMPARE(form().sequencer().CurrentTrack(), 0);
 
         const Clock::time_point unmutedAt = Clock::now();
-        QVERIFY(desktop::key(QStringLiteral("ctrl+alt+m")));
+        QVERIFY(desktop::hotKey(QStringLiteral("m")));
         QTRY_COMPARE_WITH_TIMEOUT(caption(Control::Command5), QStringLiteral("&Mute"),
                                   desktop::Patience);
         QTRY_COMPARE_WITH_TIMEOUT(sinkLevels(), level, desktop::Patience);
@@ -340,12 +340,12 @@ private slots:
 
     void keypadPlusAndMinusSeekNextAndPrevious() {
         const Clock::time_point seekedAt = Clock::now();
-        QVERIFY(desktop::key(QStringLiteral("ctrl+alt+KP_Add")));
+        QVERIFY(desktop::hotKey(QStringLiteral("KP_Add")));
         QTRY_COMPARE_WITH_TIMEOUT(form().sequencer().CurrentTrack(), 1, desktop::Patience);
         QVERIFY(toneHeardSince(SecondTone, seekedAt));
 
         // Back while the second file still plays.
-        QVERIFY(desktop::key(QStringLiteral("ctrl+alt+KP_Subtract")));
+        QVERIFY(desktop::hotKey(QStringLiteral("KP_Subtract")));
         QTRY_COMPARE_WITH_TIMEOUT(form().sequencer().CurrentTrack(), 0, desktop::Patience);
         QVERIFY(recorder.recordUntil(Clock::now() + Settled));
 
@@ -366,7 +366,7 @@ private slots:
         const QStringList before = state();
         const auto asked = answerNextBox(QMessageBox::Cancel);
         const Clock::time_point exitAt = Clock::now();
-        QVERIFY(desktop::key(QStringLiteral("ctrl+alt+x")));
+        QVERIFY(desktop::hotKey(QStringLiteral("x")));
         QTRY_VERIFY_WITH_TIMEOUT(!asked->isEmpty(), desktop::Patience);
         QCOMPARE(*asked, QStringLiteral("Do you wish to save your current playlist configuration "
                                         "before exiting?"));
@@ -379,7 +379,7 @@ private slots:
     }
 
     void ctrlAltSStops() {
-        QVERIFY(desktop::key(QStringLiteral("ctrl+alt+s")));
+        QVERIFY(desktop::hotKey(QStringLiteral("s")));
         QTRY_COMPARE_WITH_TIMEOUT(caption(Control::Command2), QStringLiteral("&Play"),
                                   desktop::Patience);
         QTRY_VERIFY_WITH_TIMEOUT(!form().sequencer().StopRequested(),
@@ -391,7 +391,7 @@ private slots:
     }
 
     void ctrlAltRRestoresTheWindow() {
-        QVERIFY(desktop::key(QStringLiteral("ctrl+alt+r")));
+        QVERIFY(desktop::hotKey(QStringLiteral("r")));
         QTRY_VERIFY_WITH_TIMEOUT(window().isVisible(), desktop::Patience);
         QTRY_VERIFY_WITH_TIMEOUT(!icon().isVisible(), desktop::Patience);
         QTRY_VERIFY_WITH_TIMEOUT(!desktop::trayIconGeometry().isValid(), desktop::Patience);
@@ -400,7 +400,7 @@ private slots:
     // No: the list goes unsaved, and the program closes.
     void ctrlAltXAnsweredNoCloses() {
         const auto asked = answerNextBox(QMessageBox::No);
-        QVERIFY(desktop::key(QStringLiteral("ctrl+alt+x")));
+        QVERIFY(desktop::hotKey(QStringLiteral("x")));
         QTRY_VERIFY_WITH_TIMEOUT(!asked->isEmpty(), desktop::Patience);
         QCOMPARE(*asked, QStringLiteral("Do you wish to save your current playlist configuration "
                                         "before exiting?"));

@@ -176,6 +176,57 @@ private slots:
         QCOMPARE(f.playerCalls(), loadAndStart(QStringLiteral("/m/1.mp3")));
     }
 
+    // As a file's end draws near, the player hears which file the next advance will start,
+    // so the two join without a gap; none when the list or a stop ends there.
+    void tellsThePlayerWhatFollows_data() {
+        QTest::addColumn<QStringList>("entries");
+        QTest::addColumn<int>("playing");
+        QTest::addColumn<QStringList>("queued");
+        const QStringList three = numberedPaths(3);
+        QTest::newRow("first of three") << three << 0 << QStringList{"player.queueNext(/m/1.mp3)"};
+        QTest::newRow("second of three") << three << 1 << QStringList{"player.queueNext(/m/2.mp3)"};
+        QTest::newRow("the last") << three << 2 << QStringList{};
+        QTest::newRow("an MP2, upper case") << QStringList{"/m/a.mp3", "/m/B.MP2"} << 0
+                                            << QStringList{"player.queueNext(/m/B.MP2)"};
+        QTest::newRow("next is no audio file")
+            << QStringList{"/m/a.mp3", "/m/notes.txt", "/m/c.mp3"} << 0 << QStringList{};
+    }
+    void tellsThePlayerWhatFollows() {
+        QFETCH(QStringList, entries);
+        QFETCH(int, playing);
+        QFETCH(QStringList, queued);
+        FormFixture f;
+        startAt(f, entries, playing);
+
+        f.player.endSoon();
+        FormFixture::settle();
+
+        QCOMPARE(f.log.calls, queued);
+        // The advance that follows the end starts that same file.
+        f.log.clear();
+        f.endPlayback();
+        if (!queued.isEmpty())
+            QCOMPARE(f.playerCalls().value(0),
+                     QStringLiteral("player.load(%1)").arg(entries.value(playing + 1)));
+    }
+
+    // After the list ended by itself, a file played from the selection ends in a stop: nothing
+    // follows it.
+    void nothingQueuedWhenTheEndStops() {
+        FormFixture f;
+        startAt(f, numberedPaths(3), 2);
+        f.endPlayback(); // the list ends
+        f.form.playList().setListIndex(0);
+        f.form.playfromcurrentmenu_Click();
+        QVERIFY(f.stopRequested());
+        f.log.clear();
+
+        f.player.endSoon();
+        FormFixture::settle();
+
+        QCOMPARE(f.log.calls, QStringList{});
+    }
+
     // A player that cannot reach any sound output says so once per Play, not once per file.
     void oneOutputWarningPerPlay() {
         FormFixture f;

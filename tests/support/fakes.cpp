@@ -54,6 +54,14 @@ void FakePlayer::endPlayback() {
     QMetaObject::invokeMethod(this, &Player::threadEnded, Qt::QueuedConnection);
 }
 
+void FakePlayer::queueNext(const QString& path) {
+    log_.add(QStringLiteral("player.queueNext(%1)").arg(path));
+}
+
+void FakePlayer::endSoon() {
+    QMetaObject::invokeMethod(this, &Player::endingSoon, Qt::QueuedConnection);
+}
+
 bool FakeMixer::open() {
     log_.add(QStringLiteral("mixer.open"));
     return opens;

@@ -72,9 +72,12 @@ public:
     void start() override;
     void pauseToggle() override;
     void stop() override;
+    void queueNext(const QString& path) override;
 
     // Queues threadEnded() to the event loop, as the real player does.
     void endPlayback();
+    // Queues endingSoon() to the event loop, as the real player does near a file's end.
+    void endSoon();
     // When true, stop() of a running playback queues threadEnded() (the usual case).
     bool playing = false;
 

@@ -1,29 +1,43 @@
 #include "platform/audio/mpg123_player.h"
 
 #include "platform/audio/playback_thread.h"
+#include "platform/audio/pulse_output.h"
 
 namespace sonavek {
 
-Mpg123Player::Mpg123Player(QObject* parent) : Player(parent) {
-    // The decoder thread's reports reach this object's thread through its event queue, and
-    // are dropped with the object.
-    thread_ = std::make_unique<audio::PlaybackThread>(audio::PlaybackThread::Listener{
-        .ended =
-            [this](quint64 generation) {
-                QMetaObject::invokeMethod(
-                    this, [this, generation] { finishPlayback(generation); }, Qt::QueuedConnection);
-            },
-        .outputFailed =
-            [this](quint64 generation, const QString& reason) {
-                QMetaObject::invokeMethod(
-                    this, [this, generation, reason] { failOutput(generation, reason); },
-                    Qt::QueuedConnection);
-            },
-    });
+namespace {
+
+std::unique_ptr<audio::AudioOutput> makePulseOutput(std::function<void()> wake) {
+    return std::make_unique<audio::PulseOutput>(std::move(wake));
+}
+
+} // namespace
+
+Mpg123Player::Mpg123Player(QObject* parent) : Mpg123Player(&makePulseOutput, parent) {}
+
+Mpg123Player::Mpg123Player(const audio::AudioOutputFactory& makeOutput, QObject* parent)
+    : Player(parent) {
+    using Kind = Report::Kind;
+    thread_ = std::make_unique<audio::PlaybackThread>(
+        audio::PlaybackThread::Listener{
+            .endingSoon =
+                [this](quint64 generation) {
+                    post({Kind::EndingSoon, generation, {}});
+                },
+            .ended =
+                [this](quint64 generation) {
+                    post({Kind::Ended, generation, {}});
+                },
+            .outputFailed =
+                [this](quint64 generation, const QString& reason) {
+                    post({Kind::OutputFailed, generation, reason});
+                },
+        },
+        makeOutput);
 }
 
 Mpg123Player::~Mpg123Player() {
-    thread_.reset(); // joins: no report is posted after this
+    thread_.reset(); // joins: no report is posted after this, and queued calls die with us
 }
 
 void Mpg123Player::load(const QString& path) {
@@ -46,30 +60,58 @@ void Mpg123Player::pauseToggle() {
 }
 
 void Mpg123Player::stop() {
-    // Even with nothing playing, the end of the last file may still sound: silence it.
+    // Even with nothing playing, a queued file may already sound: silence it.
     thread_->stop();
     if (!playing_)
         return;
-    playing_ = false;
-    paused_ = false;
+    finishPlayback();
     QMetaObject::invokeMethod(this, &Mpg123Player::threadEnded, Qt::QueuedConnection);
 }
 
-void Mpg123Player::finishPlayback(quint64 generation) {
-    if (!isCurrent(generation))
-        return; // replaced or stopped meanwhile
-    playing_ = false;
-    paused_ = false;
-    emit threadEnded();
+void Mpg123Player::queueNext(const QString& path) {
+    if (playing_)
+        thread_->queueNext(path);
 }
 
-void Mpg123Player::failOutput(quint64 generation, const QString& reason) {
-    if (!isCurrent(generation))
-        return;
+void Mpg123Player::finishPlayback() {
     playing_ = false;
     paused_ = false;
-    emit outputUnavailable(reason);
-    emit threadEnded();
+}
+
+void Mpg123Player::post(Report report) {
+    {
+        std::lock_guard lock(reportsMutex_);
+        reports_.push_back(std::move(report));
+    }
+    // By name: the call carries nothing, the report goes through the lock above.
+    QMetaObject::invokeMethod(this, "deliverReport", Qt::QueuedConnection);
+}
+
+void Mpg123Player::deliverReport() {
+    Report report;
+    {
+        std::lock_guard lock(reportsMutex_);
+        if (reports_.empty())
+            return;
+        report = std::move(reports_.front());
+        reports_.pop_front();
+    }
+    if (!isCurrent(report.generation))
+        return; // replaced or stopped meanwhile
+    switch (report.kind) {
+    case Report::Kind::EndingSoon:
+        emit endingSoon();
+        break;
+    case Report::Kind::Ended:
+        finishPlayback();
+        emit threadEnded();
+        break;
+    case Report::Kind::OutputFailed:
+        finishPlayback();
+        emit outputUnavailable(report.reason);
+        emit threadEnded();
+        break;
+    }
 }
 
 } // namespace sonavek

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "platform/audio/audio_output.h"
 #include "services/player.h"
 
+#include <deque>
 #include <memory>
+#include <mutex>
 
 namespace sonavek::audio {
 class PlaybackThread;
@@ -10,14 +13,15 @@ class PlaybackThread;
 
 namespace sonavek {
 
-// Plays MP3 and MP2 files with libmpg123 on a decoder thread of its own, through the
-// desktop's sound server. Files of the same rate and channels follow one another without a
-// gap when the next is started from threadEnded(), which comes once the last file's audio
-// has been handed to the output, while its end still plays.
+// Plays MP3 and MP2 files with libmpg123 on a decoder thread of its own, by default through
+// the desktop's sound server. A file queued with queueNext() follows in the same stream, so
+// files of the same rate and channels join without a gap.
 class Mpg123Player : public Player {
     Q_OBJECT
 public:
     explicit Mpg123Player(QObject* parent = nullptr);
+    // Plays into the outputs makeOutput makes (a null output, in tests).
+    explicit Mpg123Player(const audio::AudioOutputFactory& makeOutput, QObject* parent = nullptr);
     // Stops playing at once; emits nothing.
     ~Mpg123Player() override;
 
@@ -25,10 +29,20 @@ public:
     void start() override;
     void pauseToggle() override;
     void stop() override;
+    void queueNext(const QString& path) override;
 
 private:
-    void finishPlayback(quint64 generation);
-    void failOutput(quint64 generation, const QString& reason);
+    struct Report {
+        enum class Kind { EndingSoon, Ended, OutputFailed };
+        Kind kind = Kind::Ended;
+        quint64 generation = 0;
+        QString reason;
+    };
+    // From the decoder thread: each report is handed over under a lock and delivered by its
+    // own queued call, in order, even when a slot runs a nested event loop.
+    void post(Report report);
+    Q_INVOKABLE void deliverReport();
+    void finishPlayback();
     bool isCurrent(quint64 generation) const { return playing_ && generation == generation_; }
 
     QString path_;
@@ -37,7 +51,11 @@ private:
     // The playback generation_ has not ended yet.
     bool playing_ = false;
     bool paused_ = false;
-    std::unique_ptr<audio::PlaybackThread> thread_;
+
+    std::mutex reportsMutex_;
+    std::deque<Report> reports_;
+
+    std::unique_ptr<audio::PlaybackThread> thread_; // last: reports may come once it exists
 };
 
 } // namespace sonavek

@@ -1,7 +1,6 @@
 #include "platform/audio/playback_thread.h"
 
 #include "platform/audio/mpeg_decoder.h"
-#include "platform/audio/pulse_output.h"
 
 #include <QLoggingCategory>
 #include <algorithm>
@@ -16,27 +15,42 @@ Q_LOGGING_CATEGORY(lcAudio, "sonavek.audio", QtWarningMsg)
 // Each write fills what the output asks for, up to this much (half a second of 48 kHz stereo).
 constexpr std::size_t kBufferBytes = 96 * 1024;
 
+// A file that follows on is held back once the one before it has been heard to its end: if
+// the owner has not started it within this time (on the output's clock), it is cut off there.
+// The owner starts it from its event loop right away, a few milliseconds later at most.
+constexpr std::chrono::milliseconds kClaimWindow{250};
+
 // The first write of a file is small, so its sound starts before the rest is decoded.
 std::size_t firstWriteBytes(const PcmFormat& format) {
     return static_cast<std::size_t>(format.rate) * format.frameBytes() / 25; // 40 ms
+}
+
+// Rounded down: looking once more beats reporting an end late.
+std::chrono::microseconds durationOf(std::int64_t frames, int rate) {
+    return std::chrono::microseconds(frames * 1'000'000 / rate);
 }
 
 } // namespace
 
 class Playback {
 public:
-    Playback(quint64 generation, std::unique_ptr<MpegDecoder> decoder)
-        : generation(generation), decoder(std::move(decoder)) {}
+    Playback(quint64 generation, QString path, std::unique_ptr<MpegDecoder> decoder)
+        : generation(generation), path(std::move(path)), decoder(std::move(decoder)) {}
 
-    const quint64 generation;
-    const std::unique_ptr<MpegDecoder> decoder;
-    bool started = false;
-    // While the output still plays audio of another format: when that will have been heard.
-    std::optional<std::chrono::steady_clock::time_point> drainedAt;
+    bool decoded() const { return endFrame.has_value(); }
+
+    quint64 generation; // 0 for a follower the owner has not started yet
+    const QString path;
+    std::unique_ptr<MpegDecoder> decoder; // dropped once decoded to the end
+    bool started = false;                 // some of its audio has been written
+    bool endingSoonSent = false;
+    // Once decoded: the output's frame where its audio ends.
+    std::optional<std::int64_t> endFrame;
 };
 
-PlaybackThread::PlaybackThread(Listener listener)
-    : listener_(std::move(listener)), buffer_(kBufferBytes), thread_([this] { run(); }) {}
+PlaybackThread::PlaybackThread(Listener listener, const AudioOutputFactory& makeOutput)
+    : listener_(std::move(listener)), output_(makeOutput([this] { onOutputEvent(); })),
+      buffer_(kBufferBytes), thread_([this] { run(); }) {}
 
 PlaybackThread::~PlaybackThread() {
     {
@@ -52,9 +66,21 @@ void PlaybackThread::play(quint64 generation, const QString& path, bool cut) {
     {
         std::lock_guard lock(mutex_);
         nextPlay_ = Request{generation, path};
+        nextQueued_.reset(); // asked for before this start: used up by it
         cutRequested_ = cutRequested_ || cut;
         paused_ = false;
-        cancelled_ = true; // whatever is being read now is not wanted any more
+        // Whatever is being read now is not wanted any more. Without a cut the follower may
+        // be being read, and it may be the file asked for.
+        if (cut)
+            cancelled_ = true;
+    }
+    wakeUp_.notify_one();
+}
+
+void PlaybackThread::queueNext(const QString& path) {
+    {
+        std::lock_guard lock(mutex_);
+        nextQueued_ = path;
     }
     wakeUp_.notify_one();
 }
@@ -63,6 +89,7 @@ void PlaybackThread::stop() {
     {
         std::lock_guard lock(mutex_);
         nextPlay_.reset();
+        nextQueued_.reset();
         cutRequested_ = true;
         paused_ = false;
         cancelled_ = true;
@@ -78,7 +105,7 @@ void PlaybackThread::setPaused(bool paused) {
     wakeUp_.notify_one();
 }
 
-// On libpulse's thread.
+// On the output's own thread, or the test's.
 void PlaybackThread::onOutputEvent() {
     {
         std::lock_guard lock(mutex_);
@@ -88,49 +115,66 @@ void PlaybackThread::onOutputEvent() {
 }
 
 void PlaybackThread::run() {
-    output_ = std::make_unique<PulseOutput>([this] { onOutputEvent(); });
     std::unique_lock lock(mutex_);
     while (!quit_) {
         if (cutRequested_) {
             cutRequested_ = false;
             cancelled_ = false;
             lock.unlock();
-            current_.reset();
-            silence();
+            cut();
             lock.lock();
             continue;
         }
         if (nextPlay_) {
             const Request request = std::move(*nextPlay_);
             nextPlay_.reset();
-            cancelled_ = false;
             lock.unlock();
-            begin(request);
+            start(request);
+            lock.lock();
+            continue;
+        }
+        if (nextQueued_) {
+            const QString path = std::move(*nextQueued_);
+            nextQueued_.reset();
+            lock.unlock();
+            queue(path);
             lock.lock();
             continue;
         }
         const bool paused = paused_;
         outputEvent_ = false;
         lock.unlock();
-        const Next next = advance(paused);
+        const Next next = step(paused);
         lock.lock();
-        if (next.now)
-            continue;
         const auto ready = [&] {
-            return quit_ || cutRequested_ || nextPlay_ || outputEvent_ || paused_ != paused;
+            return quit_ || cutRequested_ || nextPlay_ || nextQueued_ || outputEvent_ ||
+                   paused_ != paused;
         };
-        if (next.until)
+        if (next.now || ready())
+            continue;
+        output_->waiting();
+        if (next.until && output_->clockRunsByItself())
             wakeUp_.wait_until(lock, *next.until, ready);
         else
             wakeUp_.wait(lock, ready);
     }
     lock.unlock();
-    current_.reset();
-    output_.reset(); // disconnecting the stream silences it
+    head_.reset();
+    follower_.reset();
+    output_.reset(); // closing the stream silences it
+}
+
+// Drops every playback and what the output still holds of them.
+void PlaybackThread::cut() {
+    head_.reset();
+    follower_.reset();
+    followerPath_.reset();
+    claimBy_.reset();
+    silence();
 }
 
 void PlaybackThread::silence() {
-    restAt_.reset();
+    estimate_.reset();
     if (!output_->isOpen())
         return;
     output_->flush();
@@ -138,8 +182,31 @@ void PlaybackThread::silence() {
     rested_ = true;
 }
 
-void PlaybackThread::begin(const Request& request) {
-    current_.reset();
+// Everything written has been heard: the server may let the device rest.
+void PlaybackThread::rest() {
+    estimate_.reset();
+    if (output_->isOpen() && !rested_)
+        output_->setCorked(true);
+    rested_ = true;
+}
+
+void PlaybackThread::start(const Request& request) {
+    followerPath_.reset();
+    if (!head_ && follower_ && follower_->path == request.path) {
+        // Already playing on from the previous file: it goes on as this playback.
+        follower_->generation = request.generation;
+        head_ = std::move(follower_);
+        claimBy_.reset();
+        return;
+    }
+    // Anything still queued for the output is not wanted: a follower of another path, or
+    // (were the owner to start without replacing) a head.
+    if (head_ || (follower_ && follower_->started))
+        silence();
+    head_.reset();
+    follower_.reset();
+    claimBy_.reset();
+
     QString reason;
     std::unique_ptr<MpegDecoder> decoder = MpegDecoder::open(request.path, cancelled_, &reason);
     if (!decoder) {
@@ -147,104 +214,187 @@ void PlaybackThread::begin(const Request& request) {
         listener_.ended(request.generation);
         return;
     }
-    current_ = std::make_unique<Playback>(request.generation, std::move(decoder));
-    restAt_.reset();
-    output_->takeUnderflow();
+    head_ = std::make_unique<Playback>(request.generation, request.path, std::move(decoder));
 }
 
-PlaybackThread::Next PlaybackThread::advance(bool paused) {
+void PlaybackThread::queue(const QString& path) {
+    if (follower_) {
+        // Once some of it has been written it stays; a later start of another path cuts it.
+        if (follower_->path == path || follower_->started)
+            return;
+        follower_.reset();
+    }
+    followerPath_ = path;
+    if (head_ && head_->decoded())
+        openFollower();
+}
+
+void PlaybackThread::openFollower() {
+    const QString path = std::move(*followerPath_);
+    followerPath_.reset();
     QString reason;
+    std::unique_ptr<MpegDecoder> decoder = MpegDecoder::open(path, cancelled_, &reason);
+    if (!decoder) {
+        // Its own start, if it comes, reports this the usual way.
+        qCInfo(lcAudio) << "Cannot queue" << path << reason;
+        return;
+    }
+    follower_ = std::make_unique<Playback>(0, path, std::move(decoder));
+}
+
+PlaybackThread::Next PlaybackThread::step(bool paused) {
+    const Clock::time_point now = output_->now();
+    std::string reason;
     if (output_->hasFailed(&reason)) {
-        qCWarning(lcAudio) << reason;
+        qCWarning(lcAudio) << reason.c_str();
         output_->disconnect(); // the next playback connects afresh
-        rested_ = true;
-        restAt_.reset();
-        if (current_) {
-            listener_.outputFailed(current_->generation, reason);
-            current_.reset();
-        }
+        failPlayback(reason);
         return {};
     }
-    if (!current_)
-        return playOutTail(paused);
-
-    Playback& playback = *current_;
-    const PcmFormat format = playback.decoder->format();
-    if (!output_->isOpen() || output_->format() != format) {
-        const Next next = reopenOutput(playback, paused);
-        if (!current_ || !output_->isOpen() || output_->format() != format)
+    if (paused) {
+        if (output_->isOpen())
+            output_->setCorked(true);
+        estimate_.reset(); // the output's clock stands still for us until resumed
+        return {};
+    }
+    if (output_->isOpen() && !rested_)
+        output_->setCorked(false);
+    if (head_ && head_->decoded() && !head_->endingSoonSent) {
+        head_->endingSoonSent = true;
+        listener_.endingSoon(head_->generation);
+    }
+    if (head_ && !head_->decoded())
+        return feed(*head_, now);
+    if (follower_ && mayFeedFollower()) {
+        const Next next = feed(*follower_, now);
+        if (next.now)
             return next;
     }
-    output_->setCorked(paused);
-    if (paused)
-        return {}; // until resumed
+    if (head_)
+        return finishHead(now);
+    if (follower_)
+        return holdFollower(now);
+    return {};
+}
 
+// Decodes the next stretch of the playback into the output.
+PlaybackThread::Next PlaybackThread::feed(Playback& playback, Clock::time_point now) {
+    const PcmFormat format = playback.decoder->format();
+    if (!output_->isOpen() || output_->format() != format) {
+        // Audio of the old format still queued is heard to its end first; closing the stream
+        // earlier would cut it off.
+        Next next;
+        if (output_->isOpen() && !rested_ && !heard(written_, now, &next))
+            return next;
+        return Next{reopenOutput(playback), std::nullopt};
+    }
+    output_->setCorked(false);
     std::size_t wanted = std::min(output_->writableBytes(), buffer_.size());
     if (!playback.started)
         wanted = std::min(wanted, firstWriteBytes(format));
     const MpegDecoder::Chunk chunk = playback.decoder->decode(std::span(buffer_).first(wanted));
     if (chunk.bytes > 0) {
         output_->write(buffer_.data(), chunk.bytes);
+        written_ += static_cast<std::int64_t>(chunk.bytes / format.frameBytes());
         playback.started = true;
         rested_ = false;
     }
     if (chunk.ended) {
-        // Reported now, while the output still plays the end: the next file can follow
-        // straight on in the same stream.
-        output_->playOut();
-        listener_.ended(playback.generation);
-        current_.reset();
-        return {};
+        playback.endFrame = written_;
+        playback.decoder.reset();
+        output_->playOut(); // a file shorter than the start threshold plays too
+        if (&playback == head_.get() && followerPath_)
+            openFollower();
+        return Next{true, std::nullopt};
     }
     // On while there is room; with less than a frame, wait until the output asks for more.
     return Next{chunk.bytes > 0 || chunk.formatChanged, std::nullopt};
 }
 
-// Nothing is being decoded. The output plays out what it holds, then is corked so the
-// server can let the device rest.
-PlaybackThread::Next PlaybackThread::playOutTail(bool paused) {
-    if (!output_->isOpen() || rested_)
-        return {};
-    output_->setCorked(paused);
-    if (paused)
-        return {};
-    if (output_->takeUnderflow())
-        restAt_ = Clock::now() + output_->unplayed(); // the device may still hold some
-    if (!restAt_)
-        return {};
-    if (Clock::now() < *restAt_)
-        return Next{false, restAt_};
-    output_->setCorked(true);
+bool PlaybackThread::reopenOutput(const Playback& playback) {
+    estimate_.reset();
+    written_ = 0;
     rested_ = true;
-    restAt_.reset();
+    std::string reason;
+    if (!output_->open(playback.decoder->format(), &reason)) {
+        qCWarning(lcAudio) << reason.c_str();
+        failPlayback(reason);
+        return false;
+    }
+    return true;
+}
+
+// A follower is decoded into the stream while the head still plays; once the head has been
+// heard to its end, only the owner's start lets it go on.
+bool PlaybackThread::mayFeedFollower() const {
+    return head_ && !follower_->decoded() && output_->isOpen() &&
+           output_->format() == follower_->decoder->format();
+}
+
+// The head has been decoded: it ends when its last frame has been heard.
+PlaybackThread::Next PlaybackThread::finishHead(Clock::time_point now) {
+    Next next;
+    if (!heard(*head_->endFrame, now, &next))
+        return next;
+    listener_.ended(head_->generation);
+    head_.reset();
+    if (follower_ && follower_->started)
+        claimBy_ = now + kClaimWindow;
+    else
+        rest();
+    return Next{true, std::nullopt};
+}
+
+// The follower plays past the head's end, waiting for the owner to start it.
+PlaybackThread::Next PlaybackThread::holdFollower(Clock::time_point now) {
+    if (!follower_->started)
+        return {}; // nothing of it is heard: it waits for its start as long as it takes
+    if (claimBy_ && now < *claimBy_)
+        return Next{false, claimBy_};
+    qCInfo(lcAudio) << "Not started in time:" << follower_->path;
+    follower_.reset();
+    silence();
     return {};
 }
 
-// Opens the output in the playback's format. Audio of the old format still queued is heard
-// to its end first; closing the stream earlier would cut it off.
-PlaybackThread::Next PlaybackThread::reopenOutput(Playback& playback, bool paused) {
-    if (output_->isOpen() && !rested_) {
-        output_->setCorked(paused);
-        if (paused) {
-            playback.drainedAt.reset();
-            return {};
-        }
-        if (!playback.drainedAt)
-            playback.drainedAt = Clock::now() + output_->unplayed();
-        if (Clock::now() < *playback.drainedAt)
-            return Next{false, playback.drainedAt};
+// Whether the output has played everything up to its frame `frame`. If not, next says when to
+// look again: asking the output is a round trip to a server, so not before the frame before
+// the last should have been heard (the one being played counts as left). A server may go on
+// counting a few frames (its resampler's) that never leave once the stream has run dry: what
+// stays put while two frames' time passes has been played.
+bool PlaybackThread::heard(std::int64_t frame, Clock::time_point now, Next* next) {
+    const bool sameTarget = estimate_ && estimate_->frame == frame;
+    if (sameTarget && now < estimate_->at) {
+        next->until = estimate_->at;
+        return false;
     }
-    playback.drainedAt.reset();
-    QString reason;
-    if (!output_->open(playback.decoder->format(), &reason)) {
-        qCWarning(lcAudio) << reason;
-        rested_ = true;
-        listener_.outputFailed(playback.generation, reason);
-        current_.reset();
-        return {};
+    const int rate = output_->format().rate;
+    const std::int64_t left = output_->unplayedFrames() - (written_ - frame);
+    const bool stuck =
+        sameTarget && left >= estimate_->left && now - estimate_->lookedAt >= durationOf(2, rate);
+    if (left <= 0 || stuck) {
+        estimate_.reset();
+        return true;
     }
+    if (!sameTarget || left < estimate_->left)
+        estimate_ = Estimate{frame, left, now, now};
+    estimate_->at = now + durationOf(left - 1, rate);
+    next->until = estimate_->at;
+    return false;
+}
+
+// The output is gone: the running playback ends with the reason, anything queued is dropped.
+void PlaybackThread::failPlayback(const std::string& reason) {
     rested_ = true;
-    return Next{true, std::nullopt};
+    estimate_.reset();
+    claimBy_.reset();
+    written_ = 0;
+    follower_.reset();
+    followerPath_.reset();
+    if (head_) {
+        listener_.outputFailed(head_->generation, QString::fromStdString(reason));
+        head_.reset();
+    }
 }
 
 } // namespace sonavek::audio

@@ -32,14 +32,12 @@ private:
     pa_threaded_mainloop* mainloop_;
 };
 
-QString unavailable(const char* why) {
-    return QStringLiteral("Sound cannot be played: no audio output could be opened (%1).")
-        .arg(QString::fromUtf8(why));
+std::string unavailable(const char* why) {
+    return std::string("Sound cannot be played: no audio output could be opened (") + why + ").";
 }
 
-QString lost(const char* why) {
-    return QStringLiteral("Sound stopped: the connection to the audio output was lost (%1).")
-        .arg(QString::fromUtf8(why));
+std::string lost(const char* why) {
+    return std::string("Sound stopped: the connection to the audio output was lost (") + why + ").";
 }
 
 uint32_t bytesFor(milliseconds duration, const pa_sample_spec& spec) {
@@ -54,7 +52,12 @@ void unrefOperation(pa_operation* operation) {
 
 } // namespace
 
-PulseOutput::PulseOutput(std::function<void()> wake) : wake_(std::move(wake)) {}
+// Made on the owner's thread, where the application's name may be read.
+PulseOutput::PulseOutput(std::function<void()> wake)
+    : wake_(std::move(wake)), clientName_(QCoreApplication::applicationName().toStdString()) {
+    if (clientName_.empty())
+        clientName_ = "Sonavek";
+}
 
 PulseOutput::~PulseOutput() {
     disconnect();
@@ -82,7 +85,7 @@ template <typename Done> bool PulseOutput::waitUntil(Done done) {
     return done();
 }
 
-bool PulseOutput::connectServer(QString* reason) {
+bool PulseOutput::connectServer(std::string* reason) {
     if (context_) {
         MainloopLock lock(mainloop_);
         if (pa_context_get_state(context_) == PA_CONTEXT_READY)
@@ -95,10 +98,7 @@ bool PulseOutput::connectServer(QString* reason) {
         *reason = unavailable("the sound library could not start");
         return false;
     }
-    QString name = QCoreApplication::applicationName();
-    if (name.isEmpty())
-        name = QStringLiteral("Sonavek");
-    context_ = pa_context_new(pa_threaded_mainloop_get_api(mainloop_), name.toUtf8().constData());
+    context_ = pa_context_new(pa_threaded_mainloop_get_api(mainloop_), clientName_.c_str());
     if (!context_) {
         *reason = unavailable("the sound library could not start");
         disconnect();
@@ -147,7 +147,7 @@ void PulseOutput::disconnect() {
     mainloop_ = nullptr;
 }
 
-bool PulseOutput::open(const PcmFormat& format, QString* reason) {
+bool PulseOutput::open(const PcmFormat& format, std::string* reason) {
     close();
     if (!connectServer(reason))
         return false;
@@ -171,7 +171,6 @@ bool PulseOutput::open(const PcmFormat& format, QString* reason) {
         }
         pa_stream_set_state_callback(stream_, &PulseOutput::onStreamState, this);
         pa_stream_set_write_callback(stream_, &PulseOutput::onWritable, this);
-        pa_stream_set_underflow_callback(stream_, &PulseOutput::onUnderflow, this);
 
         pa_buffer_attr buffer{};
         buffer.maxlength = static_cast<uint32_t>(-1);
@@ -208,17 +207,15 @@ void PulseOutput::close() {
         MainloopLock lock(mainloop_);
         pa_stream_set_state_callback(stream_, nullptr, nullptr);
         pa_stream_set_write_callback(stream_, nullptr, nullptr);
-        pa_stream_set_underflow_callback(stream_, nullptr, nullptr);
         pa_stream_disconnect(stream_);
         pa_stream_unref(stream_);
         stream_ = nullptr;
-        underflow_ = false;
     }
     format_ = {};
     corked_ = false;
 }
 
-bool PulseOutput::hasFailed(QString* reason) const {
+bool PulseOutput::hasFailed(std::string* reason) const {
     if (!context_)
         return false;
     MainloopLock lock(mainloop_);
@@ -251,7 +248,6 @@ void PulseOutput::flush() {
         return;
     MainloopLock lock(mainloop_);
     unrefOperation(pa_stream_flush(stream_, nullptr, nullptr));
-    underflow_ = false;
 }
 
 void PulseOutput::setCorked(bool corked) {
@@ -269,16 +265,9 @@ void PulseOutput::playOut() {
     unrefOperation(pa_stream_trigger(stream_, nullptr, nullptr));
 }
 
-bool PulseOutput::takeUnderflow() {
+std::int64_t PulseOutput::unplayedFrames() {
     if (!stream_)
-        return false;
-    MainloopLock lock(mainloop_);
-    return std::exchange(underflow_, false);
-}
-
-microseconds PulseOutput::unplayed() {
-    if (!stream_)
-        return microseconds{0};
+        return 0;
     MainloopLock lock(mainloop_);
     struct Update {
         pa_threaded_mainloop* mainloop;
@@ -293,7 +282,7 @@ microseconds PulseOutput::unplayed() {
         },
         &update);
     if (!operation)
-        return microseconds{0};
+        return 0;
     // A dying stream cancels the operation without calling back.
     waitUntil(
         [&] { return update.done || pa_operation_get_state(operation) != PA_OPERATION_RUNNING; });
@@ -303,8 +292,10 @@ microseconds PulseOutput::unplayed() {
     pa_usec_t latency = 0;
     int negative = 0;
     if (!update.done || pa_stream_get_latency(stream_, &latency, &negative) != 0 || negative)
-        return microseconds{0};
-    return microseconds{static_cast<microseconds::rep>(latency)};
+        return 0;
+    // The latency counts from now to when the last frame written is heard.
+    return static_cast<std::int64_t>(latency * static_cast<pa_usec_t>(format_.rate) /
+                                     PA_USEC_PER_SEC);
 }
 
 void PulseOutput::onContextState(pa_context* context, void* self) {
@@ -323,12 +314,6 @@ void PulseOutput::onStreamState(pa_stream* stream, void* self) {
 
 void PulseOutput::onWritable(pa_stream*, std::size_t, void* self) {
     static_cast<PulseOutput*>(self)->wake_();
-}
-
-void PulseOutput::onUnderflow(pa_stream*, void* self) {
-    auto* output = static_cast<PulseOutput*>(self);
-    output->underflow_ = true;
-    output->wake_();
 }
 
 } // namespace sonavek::audio

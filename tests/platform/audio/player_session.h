@@ -19,8 +19,9 @@ public:
 
     bool startRecording(QString* error) { return recorder.start(error); }
 
-    // Starts files one after another, each from the previous one's threadEnded() as the
-    // play list does, and returns when the last has ended and the output has played it out.
+    // Plays files one after another as the play list does: each is queued to follow when the
+    // one before is ending soon, and started from that one's threadEnded(). Returns when the
+    // last has ended and the output has played it out.
     bool playInOrder(const QStringList& files, int timeoutMs = 15000) {
         int next = 0;
         const auto startNext = [&] {
@@ -29,13 +30,20 @@ public:
                 player.start();
             }
         };
-        QMetaObject::Connection chain =
+        const auto queueNext = [&] {
+            if (next < files.size())
+                player.queueNext(files[next]);
+        };
+        const QMetaObject::Connection chain =
             QObject::connect(&player, &Player::threadEnded, &player, startNext);
+        const QMetaObject::Connection queue =
+            QObject::connect(&player, &Player::endingSoon, &player, queueNext);
         const int endedBefore = int(ended.count());
         startNext();
         const bool done =
             QTest::qWaitFor([&] { return ended.count() - endedBefore >= files.size(); }, timeoutMs);
         QObject::disconnect(chain);
+        QObject::disconnect(queue);
         return done && playedOut();
     }
 

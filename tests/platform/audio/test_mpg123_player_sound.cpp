@@ -23,6 +23,9 @@ using Clock = PlayerSession::Clock;
 constexpr auto kPrompt = 150ms;
 // How far a recording's times may be off: about one of parec's 10 ms fragments.
 constexpr auto kClockSlack = 30ms;
+// A generous bound on how long after its last sample a file's end may be reported: the
+// report crosses the event loop, and a busy machine delays it.
+constexpr auto kLateEnd = 300ms;
 constexpr double kLengthTolerance = 0.045; // seconds: a 20 ms analysis window at each end
 
 struct Expected {
@@ -93,6 +96,35 @@ private slots:
                          kLengthTolerance,
                      qPrintable(heard));
         }
+    }
+
+    // threadEnded() comes once the file's last sample has been heard: the play list moves on
+    // with the sound, not while the output still plays the end.
+    void endsOnlyOnceTheLastSampleIsHeard_data() {
+        QTest::addColumn<QString>("file");
+        QTest::newRow("44.1 kHz stereo") << "cbr-440.mp3";
+        QTest::newRow("22.05 kHz mono") << "mono-22k-880.mp3";
+        QTest::newRow("48 kHz") << "rate-48k-550.mp3";
+    }
+    void endsOnlyOnceTheLastSampleIsHeard() {
+        QFETCH(QString, file);
+        Mpg123Player& player = session_->player;
+        Clock::time_point endedAt;
+        connect(&player, &Player::threadEnded, this, [&] { endedAt = Clock::now(); });
+        player.load(fixtures_.path(file));
+        player.start();
+        QTRY_COMPARE_WITH_TIMEOUT(session_->ended.count(), 1, 5000);
+        QVERIFY(session_->playedOut());
+
+        const Recording recording = session_->recording();
+        const qint64 lastHeard = lastSound(recording.samples);
+        QVERIFY(lastHeard >= 0);
+        const Clock::time_point heardEnd = recording.timeAt(lastHeard + 1);
+        const auto early = std::chrono::duration<double, std::milli>(heardEnd - endedAt).count();
+        const QString when =
+            QStringLiteral("ended %1 ms before the last sample was heard").arg(early, 0, 'f', 1);
+        QVERIFY2(endedAt >= heardEnd - kClockSlack, qPrintable(when));
+        QVERIFY2(endedAt < heardEnd + kLateEnd, qPrintable(when));
     }
 
     // Damage stops nothing early: what can be decoded plays, then the file ends as usual.
