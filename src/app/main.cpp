@@ -1,4 +1,5 @@
 #include "app/application.h"
+#include "desktop/app_identity.h"
 
 #include <QApplication>
 
@@ -6,7 +7,7 @@ int main(int argc, char** argv) {
     QApplication qtApp(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Sonavek"));
     QApplication::setOrganizationName(QStringLiteral("Brumo Roridozerer"));
-    QApplication::setDesktopFileName(QStringLiteral("sonavek"));
+    QApplication::setDesktopFileName(sonavek::appId);
 
     sonavek::Application app;
     app.Main();
