@@ -64,7 +64,7 @@ int MainWindow::pixels(int twips) const {
 
 void MainWindow::attach(PlayListForm& form, AboutActions aboutActions) {
     form_ = &form;
-    dialogs_ = std::make_unique<ModelessDialogs>(this, std::move(aboutActions));
+    dialogs_ = std::make_unique<ModelessDialogs>(std::move(aboutActions));
     buildControls();
     buildMenus();
     buildToolbar();

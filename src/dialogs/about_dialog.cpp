@@ -38,8 +38,8 @@ QLabel* addLabel(QWidget* parent, const char* name, const QString& text, qreal p
 
 } // namespace
 
-AboutDialog::AboutDialog(AboutActions actions, QWidget* owner)
-    : QDialog(owner), actions_(std::move(actions)) {
+AboutDialog::AboutDialog(AboutActions actions, QWidget* parent)
+    : QDialog(parent), actions_(std::move(actions)) {
     dialog_style::makeFixedDialog(*this, QStringLiteral("About Brumo Sonavek"), 6510, 5430);
     QPalette grey = palette();
     grey.setColor(QPalette::Window, dialog_style::background);
@@ -105,17 +105,21 @@ void AboutDialog::addLinks() {
 }
 
 void AboutDialog::addButtons() {
-    auto* systemInfo = new QPushButton(QStringLiteral("&System Info"), this);
-    systemInfo->setObjectName(QStringLiteral("Command2"));
-    setTwipsGeometry(*systemInfo, 5280, 4560, 1095, 255);
-    connect(systemInfo, &QPushButton::clicked, this, &AboutDialog::Command2_Click);
-
-    // Created last so it is drawn over the System Info button where the two touch.
     auto* okay = new QPushButton(QStringLiteral("&Okay"), this);
     okay->setObjectName(QStringLiteral("Command1"));
     okay->setDefault(true);
     setTwipsGeometry(*okay, 5280, 4800, 1095, 255);
     connect(okay, &QPushButton::clicked, this, &AboutDialog::Command1_Click);
+
+    // Just above the Okay button and clear of it: laid out to overlap it by a pixel, it would
+    // lose the foot of its caption under the other.
+    auto* systemInfo = new QPushButton(QStringLiteral("&System Info"), this);
+    systemInfo->setObjectName(QStringLiteral("Command2"));
+    setTwipsGeometry(*systemInfo, 5280, 4545, 1095, 255);
+    systemInfo->setGeometry(systemInfo->x(), systemInfo->y(), systemInfo->width(),
+                            okay->y() - systemInfo->y());
+    connect(systemInfo, &QPushButton::clicked, this, &AboutDialog::Command2_Click);
+    setTabOrder(okay, systemInfo);
 }
 
 void AboutDialog::Label8_Click() {

@@ -11,11 +11,11 @@ namespace sonavek {
 class ClickableLabel;
 
 // The About box: the program's name, the maker's web and mail links, and a way to the
-// system-information tool. Modeless, owned by the main window, deleted when closed.
+// system-information tool. Modeless, deleted when closed.
 class AboutDialog : public QDialog {
     Q_OBJECT
 public:
-    AboutDialog(AboutActions actions, QWidget* owner);
+    explicit AboutDialog(AboutActions actions, QWidget* parent = nullptr);
 
 public slots:
     void Label8_Click();

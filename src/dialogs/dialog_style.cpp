@@ -16,7 +16,9 @@ QFont font(qreal pointSize, bool bold) {
 }
 
 void makeFixedDialog(QDialog& dialog, const QString& title, int widthTwips, int heightTwips) {
-    dialog.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    // A window of its own: a dialog-type window would be made a transient of the program's
+    // other windows, which window systems centre it over and keep it on top of.
+    dialog.setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     dialog.setWindowTitle(title);
     dialog.setModal(false);
     dialog.setFixedSize(twipsSize(dialog, widthTwips, heightTwips));

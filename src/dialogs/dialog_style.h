@@ -15,7 +15,8 @@ inline const QColor background = QColor(0xC0, 0xC0, 0xC0);
 inline const QColor linkColour = QColor(0x00, 0x00, 0xFF);
 
 QFont font(qreal pointSize, bool bold = false);
-// A fixed-size dialog with a title bar only: no system menu, minimize, maximize or close box.
+// A fixed-size window of its own with a title bar only: no system menu, minimize, maximize or
+// close box.
 void makeFixedDialog(QDialog& dialog, const QString& title, int widthTwips, int heightTwips);
 // Blue, bold and underlined with a hand cursor, as links are drawn. Call after setting the text.
 void makeLink(QLabel& label);

@@ -10,7 +10,7 @@
 
 namespace sonavek {
 
-DisclaimerDialog::DisclaimerDialog(QWidget* owner) : QDialog(owner) {
+DisclaimerDialog::DisclaimerDialog(QWidget* parent) : QDialog(parent) {
     dialog_style::makeFixedDialog(*this, QStringLiteral("Disclaimer:"), 4680, 3195);
 
     auto* box = new QTextEdit(this);

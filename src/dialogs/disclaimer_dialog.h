@@ -8,7 +8,7 @@ namespace sonavek {
 class DisclaimerDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit DisclaimerDialog(QWidget* owner);
+    explicit DisclaimerDialog(QWidget* parent = nullptr);
 
     // The disclaimer as the box shows it.
     static QString text();

@@ -2,6 +2,7 @@
 
 #include "dialogs/about_dialog.h"
 #include "dialogs/disclaimer_dialog.h"
+#include "dialogs/twips.h"
 
 #include <utility>
 
@@ -15,20 +16,32 @@ void bringToFront(QWidget* dialog) {
     dialog->activateWindow();
 }
 
+// Where the About dialog opens on the screen, in twips.
+constexpr int AboutLeft = 2340;
+constexpr int AboutTop = 1935;
+
 } // namespace
 
-ModelessDialogs::ModelessDialogs(QWidget* owner, AboutActions actions)
-    : owner_(owner), actions_(std::move(actions)) {}
+ModelessDialogs::ModelessDialogs(AboutActions actions) : actions_(std::move(actions)) {}
+
+ModelessDialogs::~ModelessDialogs() {
+    delete about_;
+    delete disclaimer_;
+}
 
 void ModelessDialogs::showAbout() {
-    if (!about_)
-        about_ = new AboutDialog(actions_, owner_);
+    if (!about_) {
+        about_ = new AboutDialog(actions_, nullptr);
+        about_->move(twipsToPixels(AboutLeft, about_->logicalDpiX()),
+                     twipsToPixels(AboutTop, about_->logicalDpiY()));
+    }
     bringToFront(about_);
 }
 
+// The Disclaimer opens where the window system places new windows.
 void ModelessDialogs::showDisclaimer() {
     if (!disclaimer_)
-        disclaimer_ = new DisclaimerDialog(owner_);
+        disclaimer_ = new DisclaimerDialog(nullptr);
     bringToFront(disclaimer_);
 }
 

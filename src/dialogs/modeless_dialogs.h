@@ -11,11 +11,16 @@ namespace sonavek {
 class AboutDialog;
 class DisclaimerDialog;
 
-// Keeps at most one About and one Disclaimer dialog open for the main window. Showing one
-// that is already open brings that one to the front instead of opening another.
+// Keeps at most one About and one Disclaimer dialog open. Showing one that is already open
+// brings that one to the front instead of opening another. They are windows of their own, not
+// children of the main window: it stays in view and usable beside them, and they outlive it.
 class ModelessDialogs {
 public:
-    ModelessDialogs(QWidget* owner, AboutActions actions);
+    explicit ModelessDialogs(AboutActions actions);
+    // Closes the dialogs still open.
+    ~ModelessDialogs();
+    ModelessDialogs(const ModelessDialogs&) = delete;
+    ModelessDialogs& operator=(const ModelessDialogs&) = delete;
 
     void showAbout();
     void showDisclaimer();
@@ -25,7 +30,6 @@ public:
     DisclaimerDialog* disclaimer() const;
 
 private:
-    QWidget* owner_;
     AboutActions actions_;
     QPointer<AboutDialog> about_;
     QPointer<DisclaimerDialog> disclaimer_;

@@ -6,22 +6,25 @@
 #include "dialogs/modeless_dialogs.h"
 #include "dialogs/twips_geometry.h"
 
+#include <QApplication>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTextEdit>
 #include <memory>
+#include <xcb/xcb.h>
 
 using namespace sonavek;
 
 namespace {
 
-// A main window stand-in that owns the dialogs and records which action ran.
+// A main window stand-in beside the dialogs, and a record of which action ran.
 struct Fixture {
     QWidget owner;
     QStringList ran;
-    ModelessDialogs dialogs{&owner, actions()};
+    ModelessDialogs dialogs{actions()};
 
     AboutActions actions() {
         return {[this] { ran << QStringLiteral("web"); }, [this] { ran << QStringLiteral("mail"); },
@@ -45,9 +48,45 @@ QWidget* shownAbout(Fixture& f) {
     return about;
 }
 
+template <typename T> int openOf() {
+    int open = 0;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        open += qobject_cast<T*>(window) && window->isVisible();
+    return open;
+}
+
+// What the X server holds of a window: whose transient it is, and where it is on the screen.
+struct XWindow {
+    xcb_window_t transientFor = XCB_NONE;
+    QPoint onScreen;
+};
+
+XWindow readFromX(const QWidget& widget) {
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* connection = x11->connection();
+    const auto window = xcb_window_t(widget.winId());
+    XWindow read;
+    std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> property(
+        xcb_get_property_reply(connection,
+                               xcb_get_property(connection, 0, window, XCB_ATOM_WM_TRANSIENT_FOR,
+                                                XCB_ATOM_WINDOW, 0, 1),
+                               nullptr),
+        &std::free);
+    if (property && xcb_get_property_value_length(property.get()) == 4)
+        read.transientFor = *static_cast<xcb_window_t*>(xcb_get_property_value(property.get()));
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    std::unique_ptr<xcb_translate_coordinates_reply_t, decltype(&std::free)> place(
+        xcb_translate_coordinates_reply(
+            connection, xcb_translate_coordinates(connection, window, root, 0, 0), nullptr),
+        &std::free);
+    if (place)
+        read.onScreen = QPoint(place->dst_x, place->dst_y);
+    return read;
+}
+
 void verifyFixedTitleOnly(QWidget* dialog, int widthTwips, int heightTwips) {
     const Qt::WindowFlags flags = dialog->windowFlags();
-    QCOMPARE(dialog->windowType(), Qt::Dialog);
+    QCOMPARE(dialog->windowType(), Qt::Window);
     QVERIFY(flags.testFlag(Qt::CustomizeWindowHint));
     QVERIFY(flags.testFlag(Qt::WindowTitleHint));
     QVERIFY(!flags.testFlag(Qt::WindowSystemMenuHint));
@@ -71,10 +110,48 @@ private slots:
         QWidget* about = shownAbout(f);
 
         QCOMPARE(about->windowTitle(), QStringLiteral("About Brumo Sonavek"));
-        QCOMPARE(about->parentWidget(), &f.owner);
         verifyFixedTitleOnly(about, 6510, 5430);
         QCOMPARE(about->palette().color(QPalette::Window), QColor(0xC0, 0xC0, 0xC0));
         QVERIFY(!child<QLabel>(about, "Image3")->pixmap().isNull());
+    }
+
+    // The dialogs are windows of their own, not transients of the main window: it stays in
+    // view and usable beside them. About opens at its own place on the screen.
+    void dialogsAreWindowsOfTheirOwn() {
+        Fixture f;
+        f.owner.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f.owner));
+        QWidget* about = shownAbout(f);
+        f.dialogs.showDisclaimer();
+        QWidget* disclaimer = f.dialogs.disclaimer();
+        QVERIFY(QTest::qWaitForWindowExposed(disclaimer));
+
+        QCOMPARE(about->parentWidget(), nullptr);
+        QCOMPARE(disclaimer->parentWidget(), nullptr);
+        QCOMPARE(readFromX(*about).transientFor, xcb_window_t(XCB_NONE));
+        QCOMPARE(readFromX(*disclaimer).transientFor, xcb_window_t(XCB_NONE));
+        const QPoint aboutPlace(twipsToPixels(2340, about->logicalDpiX()),
+                                twipsToPixels(1935, about->logicalDpiY()));
+        QTRY_COMPARE(readFromX(*about).onScreen, aboutPlace);
+        QVERIFY(f.owner.isVisible());
+        QVERIFY(f.owner.isEnabled());
+    }
+
+    // Each button shows its whole caption: neither covers the other.
+    void aboutButtonsShowWholeCaptions() {
+        Fixture f;
+        QWidget* about = shownAbout(f);
+        auto* okay = child<QPushButton>(about, "Command1");
+        auto* systemInfo = child<QPushButton>(about, "Command2");
+
+        QVERIFY(!okay->geometry().intersects(systemInfo->geometry()));
+        for (QPushButton* button : {okay, systemInfo}) {
+            QVERIFY2(button->height() >= button->fontMetrics().height(),
+                     qPrintable(button->text()));
+            const QString caption = QString(button->text()).remove(u'&');
+            QVERIFY2(button->width() >= button->fontMetrics().horizontalAdvance(caption),
+                     qPrintable(caption));
+        }
     }
 
     void aboutCaptions_data() {
@@ -193,7 +270,7 @@ private slots:
         f.dialogs.showAbout();
 
         QCOMPARE(f.dialogs.about(), first);
-        QCOMPARE(f.owner.findChildren<AboutDialog*>().size(), 1);
+        QCOMPARE(openOf<AboutDialog>(), 1);
         QVERIFY(first->isVisible());
         QTRY_VERIFY(first->isActiveWindow());
     }
@@ -207,7 +284,7 @@ private slots:
         QWidget* second = shownAbout(f);
 
         QVERIFY(second->isVisible());
-        QCOMPARE(f.owner.findChildren<AboutDialog*>().size(), 1);
+        QCOMPARE(openOf<AboutDialog>(), 1);
     }
 
     void disclaimer() {
@@ -247,8 +324,8 @@ private slots:
         f.dialogs.showDisclaimer();
 
         QCOMPARE(f.dialogs.disclaimer(), first);
-        QCOMPARE(f.owner.findChildren<DisclaimerDialog*>().size(), 1);
         QVERIFY(QTest::qWaitForWindowExposed(first));
+        QCOMPARE(openOf<DisclaimerDialog>(), 1);
         QTRY_VERIFY(first->isActiveWindow());
     }
 };
