@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/qt/run_only_settings.h"
+
 #include <QObject>
 #include <memory>
 
@@ -36,6 +38,8 @@ private:
     void endSession();
     void quitWhenNoWindowRemains();
 
+    // First: the widgets made after it keep their settings for this run only.
+    RunOnlySettings settings_;
     std::unique_ptr<MainWindow> window_;
     std::unique_ptr<QtMessageBox> messages_;
     std::unique_ptr<QtFileDialog> fileDialog_;

@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -96,6 +97,32 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(app->form().playList().count(), 2, desktop::Patience);
         QCOMPARE(app->form().playList().text(0), music.filePath(QStringLiteral("sub/a.mp3")));
         QCOMPARE(app->form().playList().text(1), music.filePath(QStringLiteral("b.mp3")));
+    }
+
+    // The program keeps nothing between runs: using its file dialogs leaves no settings file
+    // in the user's folders (Qt's dialog would keep its last folder and history there).
+    void fileDialogsKeepNoSettings() {
+        // The test desktop's home is its own, made afresh for each run.
+        if (qEnvironmentVariableIsEmpty("SONAVEK_TEST_DESKTOP"))
+            QSKIP("needs the test desktop's own home folder");
+        const QString settings =
+            QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+            QStringLiteral("/QtProject.conf");
+        QFile::remove(settings);
+        {
+            auto app = start();
+            auto answered = std::make_shared<bool>(false);
+            desktop::whenModal([answered, folder = dir.path()](QWidget* modal) {
+                *answered = desktop::chooseFiles(modal, folder, {"chosen.mp3"});
+                return *answered;
+            });
+            QFile chosen(dir.filePath(QStringLiteral("chosen.mp3")));
+            QVERIFY(chosen.open(QIODevice::WriteOnly));
+            QVERIFY(desktop::key(QStringLiteral("ctrl+a")));
+            QTRY_VERIFY_WITH_TIMEOUT(*answered, desktop::Patience);
+            QTRY_COMPARE_WITH_TIMEOUT(app->form().playList().count(), 1, desktop::Patience);
+        }
+        QVERIFY2(!QFile::exists(settings), qPrintable(settings));
     }
 
     void savedListLoadsIntoAFreshProgram() {
