@@ -41,8 +41,10 @@ SaveOutcome PlayListStorage::SavePlayListMenu_Click() {
     dialog_.fileNames = {path};
 
     // Written beside the target and renamed over it at the end, so a failure part-way never
-    // leaves an existing play list emptied or half written.
+    // leaves an existing play list emptied or half written. A folder that takes no new files
+    // (shared with others) only allows writing the list in place.
     QSaveFile file(path);
+    file.setDirectWriteFallback(true);
     QStringList leftOut;
     const bool saved = file.open(QIODevice::WriteOnly) &&
                        writePlayList(file, playList_, &leftOut) && file.commit();

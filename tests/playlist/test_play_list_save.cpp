@@ -7,7 +7,10 @@
 #include <QTest>
 #include <cerrno>
 #include <csignal>
+#include <linux/capability.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 using namespace sonavek;
 using namespace sonavek::test;
@@ -33,6 +36,30 @@ public:
 private:
     rlimit saved_{};
     void (*previousHandler_)(int) = nullptr;
+    bool ok_ = false;
+};
+
+// Lets this thread meet file permissions as a user does. Root passes them by its powers to
+// override file permissions; those are set aside for the calling thread (credentials are per
+// thread at this level) while the object lives.
+class UserPermissions {
+public:
+    UserPermissions() {
+        header_.version = _LINUX_CAPABILITY_VERSION_3;
+        ok_ = syscall(SYS_capget, &header_, saved_) == 0;
+        __user_cap_data_struct lowered[2] = {saved_[0], saved_[1]};
+        for (int power : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER})
+            lowered[power / 32].effective &= ~(1u << (power % 32));
+        ok_ = ok_ && syscall(SYS_capset, &header_, lowered) == 0;
+    }
+    ~UserPermissions() { syscall(SYS_capset, &header_, saved_); }
+    UserPermissions(const UserPermissions&) = delete;
+    UserPermissions& operator=(const UserPermissions&) = delete;
+    bool ok() const { return ok_; }
+
+private:
+    __user_cap_header_struct header_{};
+    __user_cap_data_struct saved_[2]{};
     bool ok_ = false;
 };
 
@@ -234,6 +261,53 @@ private slots:
         QCOMPARE(filesIn(f.dir.path()), QStringList{"list.ply"});
         QCOMPARE(f.messages.shown.size(), 1);
         verifyFailureBox(f.messages.shown[0], saveFailure(path), EFBIG);
+    }
+
+    // A folder where files may be written but none made (a shared folder): the play list is
+    // replaced in place there, and what cannot be written at all is still reported.
+    void saveIntoAFolderThatTakesNoNewFiles_data() {
+        QTest::addColumn<bool>("existing");
+        QTest::addColumn<bool>("writable");
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("writable file") << true << true << true;
+        QTest::newRow("read-only file") << true << false << false;
+        QTest::newRow("new file") << false << false << false;
+    }
+    void saveIntoAFolderThatTakesNoNewFiles() {
+        QFETCH(bool, existing);
+        QFETCH(bool, writable);
+        QFETCH(bool, saved);
+        PlayListFixture f;
+        f.fill({"/m/a.mp3", "/m/b.mp3"});
+        const QString path = f.path("list.ply");
+        const QByteArray old("/m/old.mp3\r\n");
+        if (existing) {
+            writeFile(path, old);
+            QVERIFY(QFile::setPermissions(path, writable ? QFile::ReadOwner | QFile::WriteOwner
+                                                         : QFile::ReadOwner));
+        }
+        const auto folderRights = QFile::permissions(f.dir.path());
+        QVERIFY(QFile::setPermissions(f.dir.path(), QFile::ReadOwner | QFile::ExeOwner));
+
+        SaveOutcome outcome;
+        {
+            UserPermissions asAUser;
+            QVERIFY(asAUser.ok());
+            outcome = f.save(path);
+        }
+        QVERIFY(QFile::setPermissions(f.dir.path(), folderRights));
+
+        if (saved) {
+            QCOMPARE(outcome, SaveOutcome::Saved);
+            QCOMPARE(fileContent(path), QByteArray("/m/a.mp3\r\n/m/b.mp3\r\n"));
+            QCOMPARE(f.messages.shown.size(), 0);
+        } else {
+            QCOMPARE(outcome, SaveOutcome::Failed);
+            QCOMPARE(fileContent(path), existing ? old : QByteArray());
+            QCOMPARE(f.messages.shown.size(), 1);
+            verifyFailureBox(f.messages.shown[0], saveFailure(path), EACCES);
+        }
+        QCOMPARE(filesIn(f.dir.path()), existing ? QStringList{"list.ply"} : QStringList{});
     }
 };
 
