@@ -64,8 +64,17 @@ int shellExecuteCode(LaunchOutcome outcome) {
 }
 
 void ShellLinks::OpenShellLink(LinkVariant variant, const QString& address) {
-    // The desktop is handed a strict URL (the subject's spaces percent-encoded).
-    const LaunchOutcome outcome = launcher_.open(QUrl(address).toString(QUrl::FullyEncoded));
+    // The desktop is handed a strict URL (the subject's spaces percent-encoded). The window
+    // goes on answering while the desktop finds and starts a handler.
+    launcher_.open(
+        QUrl(address).toString(QUrl::FullyEncoded),
+        [this, alive = std::weak_ptr<bool>(alive_), variant, address](LaunchOutcome outcome) {
+            if (!alive.expired())
+                report(variant, address, outcome);
+        });
+}
+
+void ShellLinks::report(LinkVariant variant, const QString& address, LaunchOutcome outcome) {
     switch (outcome) {
     case LaunchOutcome::Started:
         return;

@@ -3,6 +3,7 @@
 #include "services/shell_launcher.h"
 
 #include <QString>
+#include <memory>
 
 namespace sonavek {
 
@@ -28,8 +29,12 @@ public:
     void VisitMeMenu_Click();
 
 private:
+    void report(LinkVariant variant, const QString& address, LaunchOutcome outcome);
+
     ShellLauncher& launcher_;
     MessageBox& messages_;
+    // Outcomes arrive later; one that arrives after these links are gone is dropped.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 } // namespace sonavek

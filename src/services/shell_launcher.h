@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 namespace sonavek {
 
@@ -14,13 +15,16 @@ enum class LaunchOutcome {
     HandlerFailed, // a handler was found but failed
 };
 
+using LaunchDone = std::function<void(LaunchOutcome)>;
+
 // Hands an address (a URL, mailto: included) to the desktop's handler for it.
-// Contract: returns once the handler has been started or has failed; the address is passed
-// as one argument and never interpreted by a shell.
+// Contract: open() returns at once, without waiting for the desktop; `done` is called once,
+// on the calling thread, when the outcome is known, and never after the launcher is gone.
+// The address is passed as one argument and never interpreted by a shell.
 class ShellLauncher {
 public:
     virtual ~ShellLauncher() = default;
-    virtual LaunchOutcome open(const QString& address) = 0;
+    virtual void open(const QString& address, LaunchDone done) = 0;
 };
 
 } // namespace sonavek

@@ -116,6 +116,27 @@ private slots:
         QCOMPARE(f.messages.shown[0].style, style);
         QCOMPARE(f.messages.shown[0].title, QString());
     }
+
+    // The desktop answers later; the message waits for its answer, and an answer that comes
+    // after the links are gone (the window closed meanwhile) shows nothing.
+    void outcomeArrivesLater() {
+        FormFixture f;
+        f.load();
+        f.shell.answerLater = true;
+        f.form.VisitMeMenu_Click();
+        QCOMPARE(f.messages.shown.size(), 0);
+        f.shell.answer(LaunchOutcome::NoHandler);
+        QCOMPARE(f.messages.shown.size(), 1);
+
+        FakeServices services;
+        services.shell.answerLater = true;
+        {
+            ShellLinks links(services.shell, services.messages);
+            links.MailMeMenu_Click();
+        }
+        services.shell.answer(LaunchOutcome::HandlerFailed);
+        QCOMPARE(services.messages.shown.size(), 0);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestShellLinks)

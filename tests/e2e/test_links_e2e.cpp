@@ -67,6 +67,42 @@ private:
     QTemporaryDir dir_;
 };
 
+// A desktop whose browser keeps xdg-open running until the test lets it go, as handlers that
+// do not fork do: xdg-mime names a browser, xdg-open records that it runs and waits.
+class BrowserThatStays {
+public:
+    BrowserThatStays() : saved_(qgetenv("PATH")) {
+        write(QStringLiteral("xdg-mime"), "#!/bin/sh\necho browser.desktop\n");
+        write(QStringLiteral("xdg-open"), "#!/bin/sh\n"
+                                          "dir=${0%/*}\n"
+                                          ": > \"$dir/running\"\n"
+                                          "while [ -e \"$dir/hold\" ]; do sleep 0.05; done\n");
+        write(QStringLiteral("hold"), {});
+        qputenv("PATH", QFile::encodeName(dir_.path()) + ':' + saved_);
+    }
+    ~BrowserThatStays() {
+        letGo();
+        qputenv("PATH", saved_);
+    }
+    BrowserThatStays(const BrowserThatStays&) = delete;
+    BrowserThatStays& operator=(const BrowserThatStays&) = delete;
+
+    bool isRunning() const { return QFile::exists(dir_.filePath(QStringLiteral("running"))); }
+    bool isHeld() const { return QFile::exists(dir_.filePath(QStringLiteral("hold"))); }
+    void letGo() { QFile::remove(dir_.filePath(QStringLiteral("hold"))); }
+
+private:
+    void write(const QString& name, const QByteArray& body) {
+        QFile file(dir_.filePath(name));
+        if (file.open(QIODevice::WriteOnly))
+            file.write(body);
+        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+
+    QByteArray saved_;
+    QTemporaryDir dir_;
+};
+
 } // namespace
 
 Q_DECLARE_METATYPE(LinkWay)
@@ -187,6 +223,19 @@ private slots:
         QCOMPARE((*seen)->text, message);
         QCOMPARE((*seen)->icon, QMessageBox::Warning);
         QCOMPARE((*seen)->title, QStringLiteral("Brumo Sonavek"));
+    }
+
+    // Opening a link never holds up the window: it answers while the browser starts.
+    void theWindowAnswersWhileALinkOpens() {
+        BrowserThatStays browser;
+        QVERIFY(desktop::key(QStringLiteral("ctrl+v")));
+        QTRY_VERIFY_WITH_TIMEOUT(browser.isRunning(), desktop::Patience);
+
+        auto seen = desktop::answerNextMessageBox();
+        QVERIFY(desktop::key(QStringLiteral("ctrl+k")));
+        QTRY_VERIFY_WITH_TIMEOUT(seen->has_value(), desktop::Patience);
+        QCOMPARE((*seen)->title, QStringLiteral("Hot Keys..."));
+        QVERIFY(browser.isHeld());
     }
 
     void hotKeysShowsItsHelp() {

@@ -137,9 +137,18 @@ QList<HotKey> FakeHotKeySource::start() {
     return refused;
 }
 
-LaunchOutcome FakeShellLauncher::open(const QString& address) {
+void FakeShellLauncher::open(const QString& address, LaunchDone done) {
     log_.add(QStringLiteral("shell.open(%1)").arg(address));
-    return result;
+    if (answerLater)
+        waiting.push_back(std::move(done));
+    else
+        done(result);
+}
+
+void FakeShellLauncher::answer(LaunchOutcome outcome) {
+    LaunchDone done = std::move(waiting.front());
+    waiting.erase(waiting.begin());
+    done(outcome);
 }
 
 bool FakeSystemInfoLauncher::start() {

@@ -156,9 +156,13 @@ private:
 class FakeShellLauncher : public ShellLauncher {
 public:
     explicit FakeShellLauncher(CallLog& log) : log_(log) {}
-    LaunchOutcome open(const QString& address) override;
+    void open(const QString& address, LaunchDone done) override;
+    // Ends the oldest launch still waiting (answerLater) with the given outcome.
+    void answer(LaunchOutcome outcome);
 
     LaunchOutcome result = LaunchOutcome::Started;
+    bool answerLater = false; // otherwise open() answers `result` at once
+    std::vector<LaunchDone> waiting;
 
 private:
     CallLog& log_;

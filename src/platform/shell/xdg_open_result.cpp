@@ -1,5 +1,7 @@
 #include "platform/shell/xdg_open_result.h"
 
+#include <QUrl>
+
 namespace sonavek {
 
 LaunchOutcome launchOutcomeOf(const XdgOpenOutcome& outcome) {
@@ -28,6 +30,22 @@ LaunchOutcome launchOutcomeOf(const XdgOpenOutcome& outcome) {
     default:
         return LaunchOutcome::HandlerFailed; // 4: the action failed
     }
+}
+
+} // namespace sonavek
+
+namespace sonavek {
+
+std::optional<LaunchOutcome> outcomeOfHandlerQuery(const HandlerQuery& query) {
+    if (query.ending == HandlerQuery::Ending::Exited && query.exitCode == 0 &&
+        query.handler.isEmpty())
+        return LaunchOutcome::NoHandler;
+    return std::nullopt;
+}
+
+QString schemeHandlerType(const QString& address) {
+    const QString scheme = QUrl(address).scheme();
+    return scheme.isEmpty() ? QString() : QStringLiteral("x-scheme-handler/") + scheme;
 }
 
 } // namespace sonavek

@@ -38,6 +38,47 @@ private slots:
             QCOMPARE(outcome == LaunchOutcome::Started, exitCode == 0);
         }
     }
+
+    // Only a query that ran and named nothing settles the launch: no handler.
+    void handlerQuerySettlesOnlyANamedNothing_data() {
+        using Q = HandlerQuery::Ending;
+        QTest::addColumn<Q>("ending");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("handler");
+        QTest::addColumn<bool>("settled");
+        QTest::newRow("nothing named") << Q::Exited << 0 << QString() << true;
+        QTest::newRow("a handler") << Q::Exited << 0 << "mailer.desktop" << false;
+        QTest::newRow("query failed") << Q::Exited << 4 << QString() << false;
+        QTest::newRow("query crashed") << Q::Crashed << 0 << QString() << false;
+        QTest::newRow("no xdg-mime") << Q::FailedToStart << 0 << QString() << false;
+    }
+    void handlerQuerySettlesOnlyANamedNothing() {
+        QFETCH(HandlerQuery::Ending, ending);
+        QFETCH(int, exitCode);
+        QFETCH(QString, handler);
+        QFETCH(bool, settled);
+        const auto outcome = outcomeOfHandlerQuery({ending, exitCode, handler});
+        QCOMPARE(outcome.has_value(), settled);
+        if (settled)
+            QCOMPARE(*outcome, LaunchOutcome::NoHandler);
+    }
+
+    void handlerTypeNamesTheScheme_data() {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("type");
+        QTest::newRow("mail") << "mailto:a@example.org?subject=x"
+                              << "x-scheme-handler/mailto";
+        QTest::newRow("web") << "http://www.example.org/"
+                             << "x-scheme-handler/http";
+        QTest::newRow("secure web") << "https://www.example.org/"
+                                    << "x-scheme-handler/https";
+        QTest::newRow("no scheme") << "/tmp/a b" << QString();
+    }
+    void handlerTypeNamesTheScheme() {
+        QFETCH(QString, address);
+        QFETCH(QString, type);
+        QCOMPARE(schemeHandlerType(address), type);
+    }
 };
 
 QTEST_APPLESS_MAIN(TestXdgOpenResult)

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QStandardPaths>
 #include <QTest>
+#include <optional>
 
 using namespace sonavek;
 
@@ -20,9 +21,29 @@ const QByteArray recordingXdgOpen = "#!/bin/sh\n"
                                     "printf done > \"$dir/done\"\n"
                                     "exit \"${STUB_EXIT:-0}\"\n";
 
+// Answers a handler query: records its arguments, prints $STUB_HANDLER, exits with
+// $STUB_MIME_EXIT.
+const QByteArray queryingXdgMime = "#!/bin/sh\n"
+                                   "dir=${0%/*}\n"
+                                   "printf '%s' \"$*\" > \"$dir/query\"\n"
+                                   "printf '%s\\n' \"$STUB_HANDLER\"\n"
+                                   "exit \"${STUB_MIME_EXIT:-0}\"\n";
+
 QByteArray readFile(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Opens an address and waits, with the event loop running, for the verdict.
+std::optional<LaunchOutcome> openAndWait(ShellLauncher& launcher, const QString& address) {
+    std::optional<LaunchOutcome> verdict;
+    launcher.open(address, [&verdict](LaunchOutcome outcome) { verdict = outcome; });
+    (void)QTest::qWaitFor([&verdict] { return verdict.has_value(); }, 60000);
+    return verdict;
+}
+
+std::optional<LaunchOutcome> openAndWait(const QString& address) {
+    return openAndWait(*createShellLauncher(), address);
 }
 
 } // namespace
@@ -32,11 +53,13 @@ class TestXdgShellLauncher : public QObject {
 private slots:
     void init() {
         path_ = qgetenv("PATH");
-        qunsetenv("STUB_EXIT");
+        for (const char* name : {"STUB_EXIT", "STUB_HANDLER", "STUB_MIME_EXIT"})
+            qunsetenv(name);
     }
     void cleanup() {
         qputenv("PATH", path_);
-        qunsetenv("STUB_EXIT");
+        for (const char* name : {"STUB_EXIT", "STUB_HANDLER", "STUB_MIME_EXIT"})
+            qunsetenv(name);
     }
 
     void noHandlerGivesNoAssociation_data() {
@@ -52,7 +75,7 @@ private slots:
         QVERIFY2(QStandardPaths::findExecutable("x-www-browser").isEmpty(),
                  "this machine has a browser");
         qunsetenv("BROWSER");
-        QCOMPARE(createShellLauncher()->open(address), LaunchOutcome::NoHandler);
+        QCOMPARE(openAndWait(address), LaunchOutcome::NoHandler);
     }
 
     void addressArrivesAsOneArgument_data() {
@@ -71,7 +94,7 @@ private slots:
         QVERIFY(stubs.add("xdg-open", recordingXdgOpen));
         qputenv("PATH", stubs.path().toLocal8Bit());
 
-        QCOMPARE(createShellLauncher()->open(address), LaunchOutcome::Started);
+        QCOMPARE(openAndWait(address), LaunchOutcome::Started);
         QCOMPARE(readFile(stubs.filePath("argc")), QByteArray("1"));
         QCOMPARE(QString::fromUtf8(readFile(stubs.filePath("argument"))), address);
     }
@@ -93,13 +116,81 @@ private slots:
         qputenv("PATH", stubs.path().toLocal8Bit());
         qputenv("STUB_EXIT", exitCode);
 
-        QCOMPARE(createShellLauncher()->open("http://www.example.org/"), result);
+        QCOMPARE(openAndWait("http://www.example.org/"), result);
     }
 
     void missingXdgOpenGivesNoAssociation() {
         StubPrograms empty;
         qputenv("PATH", empty.path().toLocal8Bit());
-        QCOMPARE(createShellLauncher()->open("http://www.example.org/"), LaunchOutcome::NoHandler);
+        QCOMPARE(openAndWait("http://www.example.org/"), LaunchOutcome::NoHandler);
+    }
+
+    // The desktop is asked for a handler of the address's scheme first: most desktops' xdg-open
+    // reports every failure alike, a missing handler included.
+    void asksForAHandlerFirst_data() {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QByteArray>("handler");
+        QTest::addColumn<QByteArray>("queryExit");
+        QTest::addColumn<QByteArray>("openExit");
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<bool>("opened");
+        QTest::addColumn<LaunchOutcome>("result");
+        const QString mail = "mailto:a@example.org";
+        const QString web = "http://www.example.org/";
+        const QString mailQuery = "query default x-scheme-handler/mailto";
+        const QString webQuery = "query default x-scheme-handler/http";
+        using O = LaunchOutcome;
+        QTest::newRow("no mail program") << mail << QByteArray() << QByteArray("0")
+                                         << QByteArray("4") << mailQuery << false << O::NoHandler;
+        QTest::newRow("no browser") << web << QByteArray() << QByteArray("0") << QByteArray("4")
+                                    << webQuery << false << O::NoHandler;
+        QTest::newRow("mail program fails")
+            << mail << QByteArray("mailer.desktop") << QByteArray("0") << QByteArray("4")
+            << mailQuery << true << O::HandlerFailed;
+        QTest::newRow("browser opens") << web << QByteArray("browser.desktop") << QByteArray("0")
+                                       << QByteArray("0") << webQuery << true << O::Started;
+        // A query that fails says nothing for sure: xdg-open decides.
+        QTest::newRow("query fails") << web << QByteArray() << QByteArray("4") << QByteArray("0")
+                                     << webQuery << true << O::Started;
+    }
+    void asksForAHandlerFirst() {
+        QFETCH(QString, address);
+        QFETCH(QByteArray, handler);
+        QFETCH(QByteArray, queryExit);
+        QFETCH(QByteArray, openExit);
+        QFETCH(QString, query);
+        QFETCH(bool, opened);
+        QFETCH(LaunchOutcome, result);
+        StubPrograms stubs;
+        QVERIFY(stubs.add("xdg-open", recordingXdgOpen));
+        QVERIFY(stubs.add("xdg-mime", queryingXdgMime));
+        qputenv("PATH", stubs.path().toLocal8Bit());
+        qputenv("STUB_HANDLER", handler);
+        qputenv("STUB_MIME_EXIT", queryExit);
+        qputenv("STUB_EXIT", openExit);
+
+        QCOMPARE(openAndWait(address), result);
+        QCOMPARE(QString::fromUtf8(readFile(stubs.filePath("query"))), query);
+        QCOMPARE(QFile::exists(stubs.filePath("argument")), opened);
+    }
+
+    // The caller goes on while xdg-open runs, and hears its verdict when it comes.
+    void openReturnsBeforeTheVerdict() {
+        StubPrograms stubs;
+        QVERIFY(stubs.add("xdg-open", recordingXdgOpen));
+        QVERIFY(stubs.add("hold", {}));
+        qputenv("PATH", stubs.path().toLocal8Bit());
+        qputenv("STUB_EXIT", "4");
+
+        XdgShellLauncher launcher(std::chrono::minutes(10));
+        std::optional<LaunchOutcome> verdict;
+        launcher.open("http://www.example.org/", [&](LaunchOutcome outcome) { verdict = outcome; });
+        QVERIFY(!verdict);
+        QTRY_VERIFY(QFile::exists(stubs.filePath("argc"))); // running, holding
+        QVERIFY(!verdict);
+
+        QVERIFY(QFile::remove(stubs.filePath("hold")));
+        QTRY_COMPARE(verdict, std::optional(LaunchOutcome::HandlerFailed));
     }
 
     void handlerStillRunningCountsAsStarted() {
@@ -109,11 +200,13 @@ private slots:
         qputenv("PATH", stubs.path().toLocal8Bit());
         qputenv("STUB_EXIT", "4"); // what it would say at the end no longer matters
 
-        XdgShellLauncher launcher(std::chrono::milliseconds(200));
-        QCOMPARE(launcher.open("http://www.example.org/"), LaunchOutcome::Started);
+        {
+            XdgShellLauncher launcher(std::chrono::milliseconds(200));
+            QCOMPARE(openAndWait(launcher, "http://www.example.org/"), LaunchOutcome::Started);
+        }
         QVERIFY(!QFile::exists(stubs.filePath("done")));
 
-        // It goes on after open() returned, to its end.
+        // It goes on after the verdict, and after the launcher, to its end.
         QVERIFY(QFile::remove(stubs.filePath("hold")));
         QTRY_VERIFY(QFile::exists(stubs.filePath("done")));
     }
