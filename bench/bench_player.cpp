@@ -2,7 +2,8 @@
 // sound server's) against `mpg123 -o pulse` on the same file in the same run, peak memory
 // while playing, start and stop reaction times, and the gap between consecutive files.
 //
-// Run inside the test desktop (make bench). With --play FILE it only plays FILE to its end
+// Run inside the test desktop (make bench). With --busy-starts it measures only the starts on a
+// busy machine. With --play FILE it only plays FILE to its end
 // through Mpg123Player and prints its peak memory: the process the first figures measure.
 #include "audio_fixtures.h"
 #include "platform/audio/mpg123_player.h"
@@ -12,6 +13,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTimer>
 #include <algorithm>
@@ -25,6 +27,10 @@ constexpr double kCpuRatioTarget = 0.6;
 constexpr double kPeakRssTargetMb = 40;
 constexpr double kStartTargetMs = 30;
 constexpr double kSilenceTargetMs = 50;
+// A start on a busy machine: no silence after the first sound longer than a tone's own
+// crossings of zero.
+constexpr double kDropoutMs = 5;
+constexpr int kBusyStarts = 20;
 // Processor time is read from this long after a player starts to its end.
 constexpr std::chrono::seconds kSettle{2};
 
@@ -102,6 +108,31 @@ bool benchCpuAndMemory(const QString& longFile) {
     return true;
 }
 
+// Starts in a row while `stress-ng --cpu 2` keeps both cores busy: a decoder thread that gets
+// the processor late must still find enough written ahead.
+bool benchStartsOnABusyMachine(test::SinkRecorder& recorder, const QString& file) {
+    QProcess load;
+    load.setProgram(QStringLiteral("stress-ng"));
+    load.setArguments({QStringLiteral("--cpu"), QStringLiteral("2"), QStringLiteral("--quiet")});
+    load.start();
+    if (!load.waitForStarted()) {
+        std::printf("starts on a busy machine: stress-ng did not start\n");
+        return false;
+    }
+    const std::vector<double> silences = bench::silencesAfterStart(recorder, file, kBusyStarts);
+    load.terminate();
+    load.waitForFinished();
+    const auto dropouts =
+        std::count_if(silences.begin(), silences.end(), [](double ms) { return ms > kDropoutMs; });
+    const double longest =
+        silences.empty() ? 0 : *std::max_element(silences.begin(), silences.end());
+    std::printf("starts under stress-ng --cpu 2: %zu recorded of %d, %td with a dropout, longest "
+                "silence after the first sound %.1f ms (target: no dropout: %s)\n",
+                silences.size(), kBusyStarts, dropouts, longest,
+                verdict(dropouts == 0 && int(silences.size()) == kBusyStarts));
+    return true;
+}
+
 bool benchJunction(test::SinkRecorder& recorder, const char* what, const QString& first,
                    const QString& second) {
     const bench::Junction junction = bench::measureJunction(recorder, first, second);
@@ -123,11 +154,21 @@ int main(int argc, char** argv) {
     if (arguments.size() == 3 && arguments[1] == QLatin1String("--play"))
         return playToEnd(app, arguments[2]);
 
+    // --busy-starts: only the starts on a busy machine.
+    const bool onlyBusyStarts = arguments.contains(QLatin1String("--busy-starts"));
     test::AudioFixtures fixtures;
     QString error;
-    if (!fixtures.make(&error, true)) {
+    if (!fixtures.make(&error, !onlyBusyStarts)) {
         std::printf("fixtures: %s\n", qPrintable(error));
         return 1;
+    }
+    if (onlyBusyStarts) {
+        test::SinkRecorder recorder;
+        if (!recorder.start(&error)) {
+            std::printf("recorder: %s\n", qPrintable(error));
+            return 1;
+        }
+        return benchStartsOnABusyMachine(recorder, fixtures.path("steady-600.mp3")) ? 0 : 1;
     }
     // Nothing records while processor time is measured: a recorder's short fragments
     // would make the sound server wake far more often than when the program plays alone.
@@ -147,6 +188,7 @@ int main(int argc, char** argv) {
                 kSilenceTargetMs);
     printSpread("pause to silence", bench::silenceLatencies(recorder, tone, 10, true),
                 kSilenceTargetMs);
+    ok = benchStartsOnABusyMachine(recorder, fixtures.path("steady-600.mp3")) && ok;
     ok = benchJunction(recorder, "MP3 halves with LAME tags (target 0)",
                        fixtures.path("halves-1.mp3"), fixtures.path("halves-2.mp3")) &&
          ok;

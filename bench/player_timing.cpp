@@ -48,6 +48,31 @@ std::vector<double> startLatencies(test::SinkRecorder& recorder, const QString& 
     return latencies;
 }
 
+std::vector<double> silencesAfterStart(test::SinkRecorder& recorder, const QString& file,
+                                       int trials) {
+    std::vector<double> silences;
+    for (int trial = 0; trial < trials; ++trial) {
+        Mpg123Player player;
+        QTest::qWait(kQuietMs);
+        const Clock::time_point started = Clock::now();
+        player.load(file);
+        player.start();
+        if (!recorder.recordUntil(started + 1200ms))
+            continue;
+        player.stop();
+        const test::Recording recording = recorder.recording();
+        const qint64 from = recording.frameAt(started - 50ms);
+        const auto heard = recording.between(from, recording.frameAt(started + 1200ms));
+        const qint64 first = test::firstSound(heard);
+        const qint64 second = recording.rate; // frames
+        if (first < 0 || first + second > qint64(heard.size()))
+            continue;
+        const auto played = heard.subspan(std::size_t(first), std::size_t(second));
+        silences.push_back(double(test::longestSilence(played)) * 1000 / recording.rate);
+    }
+    return silences;
+}
+
 std::vector<double> silenceLatencies(test::SinkRecorder& recorder, const QString& file, int trials,
                                      bool pause) {
     std::vector<double> latencies;

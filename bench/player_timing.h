@@ -16,6 +16,12 @@ namespace sonavek::bench {
 std::vector<double> startLatencies(test::SinkRecorder& recorder, const QString& file, int trials,
                                    bool freshPlayer);
 
+// A new player started `trials` times, each heard for its first second: the longest silence
+// after the first audible sample, once per trial. A start that underruns shows as tens of
+// milliseconds or more; a tone played on unbroken shows as well under one.
+std::vector<double> silencesAfterStart(test::SinkRecorder& recorder, const QString& file,
+                                       int trials);
+
 // From stop() (or pauseToggle(), with pause) to the last audible sample, once per trial.
 std::vector<double> silenceLatencies(test::SinkRecorder& recorder, const QString& file, int trials,
                                      bool pause);

@@ -20,9 +20,11 @@ constexpr std::size_t kBufferBytes = 96 * 1024;
 // The owner starts it from its event loop right away, a few milliseconds later at most.
 constexpr std::chrono::milliseconds kClaimWindow{250};
 
-// The first write of a file is small, so its sound starts before the rest is decoded.
+// The first write of a file starts its sound, so it is kept short, yet long enough to carry
+// the sound while this thread waits for the processor on a busy machine: 200 ms decode in
+// about a millisecond.
 std::size_t firstWriteBytes(const PcmFormat& format) {
-    return static_cast<std::size_t>(format.rate) * format.frameBytes() / 25; // 40 ms
+    return static_cast<std::size_t>(format.rate) * format.frameBytes() / 5; // 200 ms
 }
 
 // Rounded down: looking once more beats reporting an end late.
