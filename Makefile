@@ -8,8 +8,8 @@ CMAKE_FLAGS ?=
 # The tests that target tsan_tests (CMakeLists.txt) builds: the player's and the hot keys'.
 TSAN_TESTS = ^(test_mpg123_player_.*|test_key_release_filter|test_xcb_hot_key_source|test_hot_keys_without_x11)$$
 
-.PHONY: run test deps build build-asan build-tsan test-release test-asan test-tsan bench format \
-	format-check clean
+.PHONY: run test deps build build-asan build-tsan test-release test-asan test-tsan test-pipewire \
+	bench format format-check clean
 
 run: build
 	scripts/run.sh $(BUILD_DIR)
@@ -33,15 +33,20 @@ build-tsan: deps
 
 # The whole suite, inside a private test desktop (X server, tray host, sound server).
 test-release: build
-	scripts/run-tests.sh $(BUILD_DIR)
+	scripts/run-tests.sh $(BUILD_DIR) -LE pipewire-on-request
 
 # The same suite built with AddressSanitizer and UndefinedBehaviorSanitizer.
 test-asan: build-asan
-	scripts/run-tests.sh $(ASAN_BUILD_DIR)
+	scripts/run-tests.sh $(ASAN_BUILD_DIR) -LE pipewire-on-request
 
 # The threads that meet (UI, decoder, sound server, key grabs) under ThreadSanitizer.
 test-tsan: build-tsan
-	scripts/run-tests.sh $(TSAN_BUILD_DIR) -R '$(TSAN_TESTS)'
+	scripts/run-tests.sh $(TSAN_BUILD_DIR) -R '$(TSAN_TESTS)' -E _on_pipewire
+
+# Every test that runs against PipeWire's sound server, the recordings of what plays among them:
+# on a quiet machine (see cmake/SonavekTesting.cmake).
+test-pipewire: build
+	scripts/run-tests.sh $(BUILD_DIR) -L pipewire
 
 bench: build
 	scripts/with-test-desktop.sh scripts/run-benchmarks.sh $(BUILD_DIR)

@@ -1,12 +1,18 @@
 # sonavek_add_test(NAME SOURCES file... [LIBS lib...] [LABELS label...] [LOCKS lock...]
-#                  [TIMEOUT seconds])
+#                  [TIMEOUT seconds] [ALSO_ON_PIPEWIRE [PIPEWIRE_ON_REQUEST]])
 # One QtTest executable per test. Labels: "core" (logic, no display), "gui" (widgets under
 # the test desktop's X server), "real" (the test desktop's tray host, sound server or keys).
 # LOCKS names shared parts of the test desktop the test must have to itself while it runs:
 #   sound  - records or sets the null sink (its volume, what plays on it)
 #   desktop - grabs desktop-wide keys, uses the tray, or needs the input focus
+# ALSO_ON_PIPEWIRE runs the test a second time, as NAME_on_pipewire, in a test desktop of its
+# own whose sound server is PipeWire's rather than PulseAudio. PIPEWIRE_ON_REQUEST labels that
+# run "pipewire-on-request", which `make test` leaves out and `make test-pipewire` runs: without
+# the real-time scheduling a desktop gives it, PipeWire's graph breaks up on a busy machine, and
+# recordings of it then show gaps that are not the program's.
 function(sonavek_add_test name)
-    cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBS;LABELS;LOCKS" ${ARGN})
+    cmake_parse_arguments(T "ALSO_ON_PIPEWIRE;PIPEWIRE_ON_REQUEST" "TIMEOUT"
+        "SOURCES;LIBS;LABELS;LOCKS" ${ARGN})
     if(NOT T_TIMEOUT)
         set(T_TIMEOUT 300)
     endif()
@@ -17,5 +23,17 @@ function(sonavek_add_test name)
         ENVIRONMENT "SONAVEK_SOURCE_DIR=${PROJECT_SOURCE_DIR};SONAVEK_BINARY_DIR=${PROJECT_BINARY_DIR}")
     if(T_LOCKS)
         set_tests_properties(${name} PROPERTIES RESOURCE_LOCK "${T_LOCKS}")
+    endif()
+    if(T_ALSO_ON_PIPEWIRE)
+        add_test(NAME ${name}_on_pipewire
+            COMMAND ${PROJECT_SOURCE_DIR}/scripts/with-test-desktop.sh --pipewire
+                    $<TARGET_FILE:${name}>)
+        set(pipewire_labels ${T_LABELS} pipewire)
+        if(T_PIPEWIRE_ON_REQUEST)
+            list(APPEND pipewire_labels pipewire-on-request)
+        endif()
+        set_tests_properties(${name}_on_pipewire PROPERTIES LABELS "${pipewire_labels}"
+            TIMEOUT ${T_TIMEOUT}
+            ENVIRONMENT "SONAVEK_SOURCE_DIR=${PROJECT_SOURCE_DIR};SONAVEK_BINARY_DIR=${PROJECT_BINARY_DIR}")
     endif()
 endfunction()

@@ -12,6 +12,8 @@ packages=(
     xdg-utils
     # test desktop: X server, tray host, session bus, sound server, key injection
     xvfb xauth xdotool trayer dbus dbus-x11 pulseaudio pulseaudio-utils x11-utils
+    # the same sound tests on PipeWire, the sound server of most desktops today
+    pipewire pipewire-pulse wireplumber
     # test fixtures and analysis
     sox libsox-fmt-mp3 lame twolame imagemagick
     # a busy machine for proving the suite holds under load

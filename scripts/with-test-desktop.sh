@@ -1,20 +1,23 @@
 #!/usr/bin/env bash
 # Runs a command inside a private test desktop and tears the desktop down afterwards:
 #   an X server (Xvfb) on a free display, a tray host (trayer), a D-Bus session bus,
-#   and a PulseAudio server whose default sink is a null sink named "speakers".
+#   and a sound server speaking the PulseAudio protocol (PulseAudio itself, or PipeWire's
+#   pipewire-pulse) whose default sink is a null sink named "speakers".
 # Everything lives in a private XDG_RUNTIME_DIR, so several desktops can run side by side.
 #
-# Usage: with-test-desktop.sh [--no-tray] [--no-sound] [--no-x] COMMAND [ARGS...]
+# Usage: with-test-desktop.sh [--no-tray] [--no-sound] [--pipewire] [--no-x] COMMAND [ARGS...]
 #   --no-tray   no tray host (the program must cope without one)
 #   --no-sound  no sound server (the program must cope without one)
+#   --pipewire  PipeWire with WirePlumber and pipewire-pulse as the sound server
 #   --no-x      no X server at all (as on a session without X11)
 set -euo pipefail
 
-with_tray=1 with_sound=1 with_x=1
+with_tray=1 with_sound=1 with_x=1 sound_server=pulseaudio
 while [ $# -gt 0 ]; do
     case "$1" in
     --no-tray) with_tray=0 ;;
     --no-sound) with_sound=0 ;;
+    --pipewire) sound_server=pipewire ;;
     --no-x) with_x=0 with_tray=0 ;;
     --) shift; break ;;
     -*) echo "unknown option: $1" >&2; exit 2 ;;
@@ -22,7 +25,10 @@ while [ $# -gt 0 ]; do
     esac
     shift
 done
-[ $# -gt 0 ] || { echo "usage: $0 [--no-tray] [--no-sound] [--no-x] COMMAND..." >&2; exit 2; }
+[ $# -gt 0 ] || {
+    echo "usage: $0 [--no-tray] [--no-sound] [--pipewire] [--no-x] COMMAND..." >&2
+    exit 2
+}
 
 runtime=$(mktemp -d /tmp/sonavek-desktop.XXXXXX)
 chmod 700 "$runtime"
@@ -99,13 +105,37 @@ if [ "$with_tray" = 1 ]; then
     xdotool search --class trayer >/dev/null 2>&1 || { echo "test desktop: no tray host" >&2; exit 1; }
 fi
 
-if [ "$with_sound" = 1 ]; then
+if [ "$with_sound" = 1 ] && [ "$sound_server" = pipewire ]; then
+    # The session's media graph, its session manager, and the PulseAudio protocol on top. The
+    # graph runs at the test sounds' rate, so what the sink's monitor records is what was
+    # played, sample for sample, with no resampler in between.
+    mkdir -p "$HOME/.config/pipewire/pipewire.conf.d"
+    echo 'context.properties = { default.clock.rate = 44100 }' \
+        >"$HOME/.config/pipewire/pipewire.conf.d/rate.conf"
+    # On a desktop the graph runs with real-time priority (through RTKit); here it gets the
+    # next best thing when allowed, so a busy machine does not break up what the sink plays.
+    priority=()
+    if [ "$(id -u)" = 0 ]; then priority=(nice -n -15); fi
+    "${priority[@]}" pipewire >"$runtime/pipewire.log" 2>&1 &
+    pids+=($!)
+    wait_for test -S "$runtime/pipewire-0"
+    wireplumber >"$runtime/wireplumber.log" 2>&1 &
+    pids+=($!)
+    "${priority[@]}" pipewire-pulse >"$runtime/pipewire-pulse.log" 2>&1 &
+    pids+=($!)
+    wait_for pactl info
+    pactl load-module module-null-sink sink_name=speakers rate=44100 >/dev/null
+    wait_for pactl set-default-sink speakers
+    pactl set-sink-volume speakers 100%
+    export SONAVEK_SOUND_SERVER=pipewire
+elif [ "$with_sound" = 1 ]; then
     export PULSE_RUNTIME_PATH="$runtime/pulse"
     pulseaudio -n --daemonize=yes --exit-idle-time=-1 --log-target="file:$runtime/pulse.log" \
         -L module-native-protocol-unix -L "module-null-sink sink_name=speakers" \
         -L module-always-sink >/dev/null 2>&1
     wait_for pactl info
     pactl set-default-sink speakers
+    export SONAVEK_SOUND_SERVER=pulseaudio
 else
     # Point clients at a server that is not there, so none autospawns or finds another.
     export PULSE_SERVER="unix:$runtime/no-such-server"

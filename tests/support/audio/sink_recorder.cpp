@@ -40,7 +40,7 @@ bool SinkRecorder::start(QString* error) {
     }
     const QByteArray device = "--device=" + sink_.toUtf8() + ".monitor";
     const char* argv[] = {"parec",        device.constData(),  "--format=s16le", "--rate=44100",
-                          "--channels=1", "--latency-msec=10", "--raw",          nullptr};
+                          "--channels=2", "--latency-msec=10", "--raw",          nullptr};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
@@ -68,9 +68,12 @@ bool SinkRecorder::start(QString* error) {
     return flowing;
 }
 
+// Both channels are recorded and mixed here, the same way for every sound server: servers
+// mix down to one channel each in their own way (PulseAudio averages, PipeWire does not).
 void SinkRecorder::readAll() {
+    constexpr std::size_t kFrameBytes = 4; // two 16-bit samples
     char buffer[8192];
-    std::size_t carried = 0; // a lone byte of a sample split across reads
+    std::size_t carried = 0; // the start of a frame split across reads
     for (;;) {
         const ssize_t got = ::read(pipe_, buffer + carried, sizeof buffer - carried);
         if (got < 0 && errno == EINTR)
@@ -80,14 +83,15 @@ void SinkRecorder::readAll() {
         const Clock::time_point now = Clock::now();
         const std::size_t bytes = carried + static_cast<std::size_t>(got);
         std::lock_guard lock(mutex_);
-        for (std::size_t i = 0; i + 1 < bytes; i += 2) {
-            qint16 sample;
-            std::memcpy(&sample, buffer + i, 2);
-            samples_.push_back(float(sample) / 32768.0f);
+        for (std::size_t i = 0; i + kFrameBytes <= bytes; i += kFrameBytes) {
+            qint16 left;
+            qint16 right;
+            std::memcpy(&left, buffer + i, 2);
+            std::memcpy(&right, buffer + i + 2, 2);
+            samples_.push_back((float(left) + float(right)) / 2 / 32768.0f);
         }
-        carried = bytes % 2;
-        if (carried)
-            buffer[0] = buffer[bytes - 1];
+        carried = bytes % kFrameBytes;
+        std::memmove(buffer, buffer + bytes - carried, carried);
         const auto duration = std::chrono::duration_cast<Clock::duration>(
             std::chrono::duration<double>(double(samples_.size()) / kRate));
         start_ = std::min(start_, now - duration);
