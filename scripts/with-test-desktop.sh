@@ -3,6 +3,7 @@
 #   an X server (Xvfb) on a free display, a tray host (trayer), a D-Bus session bus,
 #   and a PulseAudio server whose default sink is a null sink named "speakers".
 # Everything lives in a private XDG_RUNTIME_DIR, so several desktops can run side by side.
+# The sound server is test-sound-server.sh's, which a test may call to restart it.
 #
 # Usage: with-test-desktop.sh [--no-tray] [--no-sound] [--no-x] COMMAND [ARGS...]
 #   --no-tray   no tray host (the program must cope without one)
@@ -24,6 +25,7 @@ while [ $# -gt 0 ]; do
 done
 [ $# -gt 0 ] || { echo "usage: $0 [--no-tray] [--no-sound] [--no-x] COMMAND..." >&2; exit 2; }
 
+here=$(cd "$(dirname "$0")" && pwd)
 runtime=$(mktemp -d /tmp/sonavek-desktop.XXXXXX)
 chmod 700 "$runtime"
 pids=()
@@ -101,11 +103,7 @@ fi
 
 if [ "$with_sound" = 1 ]; then
     export PULSE_RUNTIME_PATH="$runtime/pulse"
-    pulseaudio -n --daemonize=yes --exit-idle-time=-1 --log-target="file:$runtime/pulse.log" \
-        -L module-native-protocol-unix -L "module-null-sink sink_name=speakers" \
-        -L module-always-sink >/dev/null 2>&1
-    wait_for pactl info
-    pactl set-default-sink speakers
+    "$here/test-sound-server.sh" start
 else
     # Point clients at a server that is not there, so none autospawns or finds another.
     export PULSE_SERVER="unix:$runtime/no-such-server"
