@@ -2,6 +2,7 @@
 
 #include "services/mixer.h"
 
+#include <deque>
 #include <functional>
 #include <pulse/volume.h>
 #include <string>
@@ -22,7 +23,8 @@ namespace sonavek {
 //
 // The connection runs on libpulse's own thread and hears the server's sink and server events,
 // so changes made elsewhere arrive as levelChanged(). When the server goes away the mixer
-// reports it and connects again as soon as a server announces itself on the session bus.
+// reports it and connects again once a server announces itself on the session bus, trying
+// again now and then until one answers.
 // Calls wait for the server's answer a few seconds at most, so a server that stops answering
 // cannot freeze the window.
 class PulseMixer final : public Mixer {
@@ -46,9 +48,11 @@ public:
     void onContextState();
     void onServerInfo(const pa_server_info* info);
     void onSinkInfo(const pa_sink_info* info);
+    void onSinkInfoEnd();
     void onSinkOrServerEvent(unsigned facility, unsigned type, quint32 index);
     void reconnect();
     void retry();
+    void stopRetry();
     void signalWaiters();
 
 private:
@@ -57,6 +61,8 @@ private:
     void closeLoop();
     void setAvailable(bool available);
     void requestDefaultSink();
+    // Sends a question about a sink, remembering how many writes came before it.
+    void askForSink(pa_operation* op);
     // With the loop locked: waits until done() or boundMs passed; false on the time-out.
     bool waitUntil(const std::function<bool()>& done, int boundMs);
     // Waits for op to finish and releases it; false when it failed or took too long.
@@ -65,7 +71,7 @@ private:
     pa_threaded_mainloop* loop_ = nullptr;
     pa_context* context_ = nullptr;
     pa_time_event* retry_ = nullptr;
-    int retryDelayMs_ = 0;
+    int retryDelayMs_ = 250;
     // Set once open() succeeded: from then on the mixer reports changes and reconnects.
     bool opened_ = false;
     bool available_ = false;
@@ -77,6 +83,10 @@ private:
     bool sinkKnown_ = false;
     pa_cvolume volume_{};
     pa_cvolume balance_{};
+    // This mixer's writes so far, and for each question about the sink still unanswered, the
+    // count when it was asked: the server answers in order.
+    quint64 writes_ = 0;
+    std::deque<quint64> sinkQuestions_;
 };
 
 } // namespace sonavek

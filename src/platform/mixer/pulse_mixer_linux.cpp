@@ -16,10 +16,12 @@ namespace {
 // A local server answers within milliseconds; these only guard against one that hangs.
 constexpr int connectBoundMs = 3000;
 constexpr int operationBoundMs = 2000;
-// Without a session bus to hear a returning server on, reconnecting falls back to trying
-// again after a while, waiting longer each time the server is still not there.
-constexpr int firstRetryMs = 500;
-constexpr int lastRetryMs = 30000;
+// A server announces itself on the session bus a moment before its socket takes connections,
+// and libpulse then waits for an announcement that does not come again. So while the server
+// is away a connection is also tried again after a while, waiting longer each time, up to
+// a few seconds.
+constexpr int firstRetryMs = 250;
+constexpr int lastRetryMs = 4000;
 
 QByteArray clientName() {
     const QString name = QCoreApplication::applicationName();
@@ -46,6 +48,8 @@ void serverInfoArrived(pa_context*, const pa_server_info* info, void* userdata) 
 void sinkInfoArrived(pa_context*, const pa_sink_info* info, int eol, void* userdata) {
     if (eol == 0 && info != nullptr)
         mixerOf(userdata)->onSinkInfo(info);
+    else
+        mixerOf(userdata)->onSinkInfoEnd();
 }
 
 void eventArrived(pa_context*, pa_subscription_event_type_t type, uint32_t index, void* userdata) {
@@ -163,6 +167,7 @@ bool PulseMixer::writeLevel(const MixerControl&, quint32 level) {
     // this mixer's own. The balance stays the one found: scaling each write from the last
     // would wear it down by a rounding each time.
     volume_ = volume;
+    ++writes_;
     bool succeeded = false;
     return await(pa_context_set_sink_volume_by_name(context_, sinkName_.c_str(), &volume,
                                                     takeSuccess, &succeeded)) &&
@@ -172,7 +177,8 @@ bool PulseMixer::writeLevel(const MixerControl&, quint32 level) {
 void PulseMixer::onContextState() {
     switch (pa_context_get_state(context_)) {
     case PA_CONTEXT_READY:
-        retryDelayMs_ = 0;
+        stopRetry();
+        retryDelayMs_ = firstRetryMs;
         pa_context_set_subscribe_callback(context_, eventArrived, this);
         if (pa_operation* op =
                 pa_context_subscribe(context_,
@@ -187,8 +193,8 @@ void PulseMixer::onContextState() {
         contextFailed_ = true;
         setAvailable(false);
         // The context cannot be released inside its own callback: the next turn of the loop
-        // does it.
-        if (opened_)
+        // does it. While a retry is set, it will.
+        if (opened_ && retry_ == nullptr)
             pa_mainloop_api_once(pa_threaded_mainloop_get_api(loop_), reconnectNow, this);
         break;
     default:
@@ -204,15 +210,19 @@ void PulseMixer::onServerInfo(const pa_server_info* info) {
         sinkName_ = info->default_sink_name;
         sinkKnown_ = false;
     }
-    if (pa_operation* op =
-            pa_context_get_sink_info_by_name(context_, sinkName_.c_str(), sinkInfoArrived, this))
-        pa_operation_unref(op);
+    askForSink(
+        pa_context_get_sink_info_by_name(context_, sinkName_.c_str(), sinkInfoArrived, this));
 }
 
 void PulseMixer::onSinkInfo(const pa_sink_info* info) {
     if (info->name == nullptr || sinkName_ != info->name)
         return; // an answer about the sink that was the default before
     const bool newSink = !sinkKnown_;
+    // An answer asked for before this mixer's last write tells of the volume before it; the
+    // event about the write brings a fresh one.
+    const bool stale = !sinkQuestions_.empty() && sinkQuestions_.front() != writes_;
+    if (stale && !newSink)
+        return;
     const bool changed = newSink || !pa_cvolume_equal(&volume_, &info->volume);
     sinkKnown_ = true;
     sinkIndex_ = info->index;
@@ -229,43 +239,53 @@ void PulseMixer::onSinkInfo(const pa_sink_info* info) {
     signalWaiters();
 }
 
+void PulseMixer::onSinkInfoEnd() {
+    if (!sinkQuestions_.empty())
+        sinkQuestions_.pop_front();
+}
+
+void PulseMixer::askForSink(pa_operation* op) {
+    if (op == nullptr)
+        return;
+    sinkQuestions_.push_back(writes_);
+    pa_operation_unref(op);
+}
+
 void PulseMixer::onSinkOrServerEvent(unsigned facility, unsigned type, quint32 index) {
     if (facility == PA_SUBSCRIPTION_EVENT_SERVER) {
         requestDefaultSink(); // the default sink may be another now
     } else if (facility == PA_SUBSCRIPTION_EVENT_SINK && type == PA_SUBSCRIPTION_EVENT_CHANGE &&
                sinkKnown_ && index == sinkIndex_) {
-        if (pa_operation* op =
-                pa_context_get_sink_info_by_index(context_, index, sinkInfoArrived, this))
-            pa_operation_unref(op);
+        askForSink(pa_context_get_sink_info_by_index(context_, index, sinkInfoArrived, this));
     }
 }
 
 void PulseMixer::reconnect() {
+    if (!opened_)
+        return; // closing: the loop stops after this turn
     dropContext();
-    if (retryDelayMs_ == 0) {
-        // The first attempt after a loss waits for the server: libpulse watches the session
-        // bus for one to appear and connects then.
-        retryDelayMs_ = firstRetryMs;
-        connectContext(true);
-        return;
-    }
-    // That attempt failed at once (no session bus to watch): try again after a while.
+    // libpulse watches the session bus for a server to appear and connects then.
+    connectContext(true);
+    stopRetry();
     timeval when{};
     pa_timeval_add(pa_gettimeofday(&when),
                    static_cast<pa_usec_t>(retryDelayMs_) * PA_USEC_PER_MSEC);
     retryDelayMs_ = std::min(retryDelayMs_ * 2, lastRetryMs);
     pa_mainloop_api* api = pa_threaded_mainloop_get_api(loop_);
-    if (retry_ != nullptr)
-        api->time_free(retry_);
     retry_ = api->time_new(api, &when, retryTimeReached, this);
 }
 
 void PulseMixer::retry() {
+    stopRetry();
+    if (context_ == nullptr || pa_context_get_state(context_) != PA_CONTEXT_READY)
+        reconnect();
+}
+
+void PulseMixer::stopRetry() {
     if (retry_ != nullptr) {
         pa_threaded_mainloop_get_api(loop_)->time_free(retry_);
         retry_ = nullptr;
     }
-    connectContext(true);
 }
 
 void PulseMixer::signalWaiters() {
@@ -283,11 +303,9 @@ void PulseMixer::connectContext(bool waitForServer) {
     pa_context_set_state_callback(context_, contextStateChanged, this);
     const auto flags = static_cast<pa_context_flags_t>(
         PA_CONTEXT_NOAUTOSPAWN | (waitForServer ? PA_CONTEXT_NOFAIL : PA_CONTEXT_NOFLAGS));
-    if (pa_context_connect(context_, nullptr, flags, nullptr) < 0) {
+    // A connection that fails at once is left to the retry.
+    if (pa_context_connect(context_, nullptr, flags, nullptr) < 0)
         contextFailed_ = true;
-        if (opened_)
-            pa_mainloop_api_once(pa_threaded_mainloop_get_api(loop_), reconnectNow, this);
-    }
 }
 
 void PulseMixer::dropContext() {
@@ -298,6 +316,7 @@ void PulseMixer::dropContext() {
     pa_context_disconnect(context_);
     pa_context_unref(context_);
     context_ = nullptr;
+    sinkQuestions_.clear();
 }
 
 void PulseMixer::closeLoop() {
@@ -306,10 +325,7 @@ void PulseMixer::closeLoop() {
     {
         const LoopLock lock(loop_);
         opened_ = false;
-        if (retry_ != nullptr) {
-            pa_threaded_mainloop_get_api(loop_)->time_free(retry_);
-            retry_ = nullptr;
-        }
+        stopRetry();
         dropContext();
         available_ = false;
     }
