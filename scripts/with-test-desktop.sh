@@ -4,6 +4,7 @@
 #   and a sound server speaking the PulseAudio protocol (PulseAudio itself, or PipeWire's
 #   pipewire-pulse) whose default sink is a null sink named "speakers".
 # Everything lives in a private XDG_RUNTIME_DIR, so several desktops can run side by side.
+# The sound server is test-sound-server.sh's, which a test may call to restart it.
 #
 # Usage: with-test-desktop.sh [--no-tray] [--no-sound] [--pipewire] [--no-x] COMMAND [ARGS...]
 #   --no-tray   no tray host (the program must cope without one)
@@ -30,14 +31,15 @@ done
     exit 2
 }
 
+here=$(cd "$(dirname "$0")" && pwd)
 runtime=$(mktemp -d /tmp/sonavek-desktop.XXXXXX)
 chmod 700 "$runtime"
 pids=()
 
 cleanup() {
     local rc=$?
-    if [ -n "${PULSE_RUNTIME_PATH:-}" ] && [ "$with_sound" = 1 ]; then
-        pulseaudio -k >/dev/null 2>&1 || true
+    if [ -n "${SONAVEK_SOUND_SERVER:-}" ]; then
+        "$here/test-sound-server.sh" stop >/dev/null 2>&1 || true
     fi
     for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
         kill "${pids[$i]}" >/dev/null 2>&1 || true
@@ -54,7 +56,7 @@ export XDG_RUNTIME_DIR="$runtime"
 export HOME="$runtime/home"
 mkdir -p "$HOME"
 # Nothing of the caller's desktop leaks in: no other display, sound server or browser.
-unset WAYLAND_DISPLAY PULSE_SERVER PULSE_RUNTIME_PATH BROWSER XDG_CONFIG_HOME XDG_DATA_HOME \
+unset WAYLAND_DISPLAY PULSE_SERVER PULSE_RUNTIME_PATH SONAVEK_SOUND_SERVER BROWSER XDG_CONFIG_HOME XDG_DATA_HOME \
     XDG_CACHE_HOME XDG_SESSION_TYPE
 export QT_QPA_PLATFORM=xcb
 
@@ -105,37 +107,10 @@ if [ "$with_tray" = 1 ]; then
     xdotool search --class trayer >/dev/null 2>&1 || { echo "test desktop: no tray host" >&2; exit 1; }
 fi
 
-if [ "$with_sound" = 1 ] && [ "$sound_server" = pipewire ]; then
-    # The session's media graph, its session manager, and the PulseAudio protocol on top. The
-    # graph runs at the test sounds' rate, so what the sink's monitor records is what was
-    # played, sample for sample, with no resampler in between.
-    mkdir -p "$HOME/.config/pipewire/pipewire.conf.d"
-    echo 'context.properties = { default.clock.rate = 44100 }' \
-        >"$HOME/.config/pipewire/pipewire.conf.d/rate.conf"
-    # On a desktop the graph runs with real-time priority (through RTKit); here it gets the
-    # next best thing when allowed, so a busy machine does not break up what the sink plays.
-    priority=()
-    if [ "$(id -u)" = 0 ]; then priority=(nice -n -15); fi
-    "${priority[@]}" pipewire >"$runtime/pipewire.log" 2>&1 &
-    pids+=($!)
-    wait_for test -S "$runtime/pipewire-0"
-    wireplumber >"$runtime/wireplumber.log" 2>&1 &
-    pids+=($!)
-    "${priority[@]}" pipewire-pulse >"$runtime/pipewire-pulse.log" 2>&1 &
-    pids+=($!)
-    wait_for pactl info
-    pactl load-module module-null-sink sink_name=speakers rate=44100 >/dev/null
-    wait_for pactl set-default-sink speakers
-    pactl set-sink-volume speakers 100%
-    export SONAVEK_SOUND_SERVER=pipewire
-elif [ "$with_sound" = 1 ]; then
-    export PULSE_RUNTIME_PATH="$runtime/pulse"
-    pulseaudio -n --daemonize=yes --exit-idle-time=-1 --log-target="file:$runtime/pulse.log" \
-        -L module-native-protocol-unix -L "module-null-sink sink_name=speakers" \
-        -L module-always-sink >/dev/null 2>&1
-    wait_for pactl info
-    pactl set-default-sink speakers
-    export SONAVEK_SOUND_SERVER=pulseaudio
+if [ "$with_sound" = 1 ]; then
+    export SONAVEK_SOUND_SERVER="$sound_server"
+    if [ "$sound_server" = pulseaudio ]; then export PULSE_RUNTIME_PATH="$runtime/pulse"; fi
+    "$here/test-sound-server.sh" start
 else
     # Point clients at a server that is not there, so none autospawns or finds another.
     export PULSE_SERVER="unix:$runtime/no-such-server"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QtGlobal>
+#include <QObject>
 #include <optional>
 
 namespace sonavek {
@@ -14,9 +14,12 @@ struct MixerControl {
 
 // The system's master output volume.
 // Contract: calls are synchronous and made on the UI thread; none of them shows anything.
-class Mixer {
+// The signals are emitted on the UI thread, queued: never from inside a call.
+class Mixer : public QObject {
+    Q_OBJECT
 public:
-    virtual ~Mixer() = default;
+    using QObject::QObject;
+
     // Connects to the system's mixer. False when there is none to talk to.
     virtual bool open() = 0;
     // Looks up the speaker volume control of the default output. False when there is none;
@@ -24,8 +27,17 @@ public:
     virtual bool findSpeakerVolume(MixerControl& control) = 0;
     // The control's level, 0 to control.maximum; nullopt when it cannot be read.
     virtual std::optional<quint32> readLevel(const MixerControl& control) = 0;
-    // Sets every channel of the control to level. False when the write failed.
+    // Sets the control's loudest channel to level and scales the others with it, so the
+    // balance between them stays (through silence too). False when the write failed.
     virtual bool writeLevel(const MixerControl& control, quint32 level) = 0;
+
+signals:
+    // The level was changed by someone else: another program, the desktop's volume keys, or
+    // another output becoming the default. Never for this mixer's own writes.
+    void levelChanged(quint32 level);
+    // The mixer went away (its sound server stopped) or came back after open() succeeded.
+    // Once it is back, readLevel() tells the level.
+    void availableChanged(bool available);
 };
 
 } // namespace sonavek

@@ -2,6 +2,8 @@
 
 #include "services/mixer.h"
 
+#include <QObject>
+
 namespace sonavek {
 
 class ControlState;
@@ -9,8 +11,10 @@ class MessageBox;
 class PlayListModel;
 class SliderModel;
 
-// The volume slider, its label and the mute toggle, over the system's master volume.
-class VolumeController {
+// The volume slider, its label and the mute toggle, over the system's master volume. The
+// slider follows the mixer's level as others change it, and is enabled while the mixer is
+// there to act on.
+class VolumeController : public QObject {
 public:
     VolumeController(ControlState& controls, SliderModel& slider, const PlayListModel& playList,
                      Mixer& mixer, MessageBox& messages);
@@ -31,6 +35,9 @@ public:
 
 private:
     void showMuted();
+    // Puts the slider where a level found in the mixer says, without writing it back.
+    void showLevel(quint32 level);
+    void onAvailableChanged(bool available);
 
     ControlState& controls_;
     SliderModel& slider_;
@@ -38,6 +45,10 @@ private:
     Mixer& mixer_;
     MessageBox& messages_;
     MixerControl control_;
+    // Whether the start-up lookup found the speaker volume: without it nothing is written.
+    bool hasControl_ = false;
+    // Set while the slider moves to show the mixer's own level.
+    bool showingLevel_ = false;
     bool muted_ = false;
     quint32 savedLevel_ = 0;
 };

@@ -8,12 +8,15 @@
 #include "form/command_table.h"
 #include "form/play_list_form.h"
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QRegularExpression>
 #include <QSlider>
 #include <QSystemTrayIcon>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 
 using namespace sonavek;
@@ -24,18 +27,23 @@ namespace {
 // The server's full volume (PA_VOLUME_NORM), the top of the mixer's scale.
 constexpr quint32 FullVolume = 65536;
 
-const QString Sink = QStringLiteral("speakers");
+const QString Speakers = QStringLiteral("speakers");
+// A second output, loaded by the tests that switch the default output to it.
+const QString Headphones = QStringLiteral("headphones");
 
 bool withoutSoundServer() {
     return qEnvironmentVariableIsSet("SONAVEK_E2E_NO_SOUND_SERVER");
 }
 
+QString pactl(const QStringList& arguments) {
+    return desktop::commandOutput(QStringLiteral("pactl"), arguments);
+}
+
 // The level of each of the sink's channels, as the server reports them:
 // "Volume: front-left: 30147 /  46% / -20.21 dB,   front-right: 30147 /  46% / -20.21 dB".
-QList<quint32> sinkLevels() {
+QList<quint32> sinkLevels(const QString& sink = Speakers) {
     static const QRegularExpression channel(QStringLiteral(R"(:\s*(\d+)\s*/\s*\d+%)"));
-    const QString report =
-        desktop::commandOutput(QStringLiteral("pactl"), {QStringLiteral("get-sink-volume"), Sink});
+    const QString report = pactl({QStringLiteral("get-sink-volume"), sink});
     QList<quint32> levels;
     for (const QRegularExpressionMatch& m : channel.globalMatch(report))
         levels << m.captured(1).toUInt();
@@ -43,17 +51,81 @@ QList<quint32> sinkLevels() {
 }
 
 // The sink's level when every channel holds the same one; -1 when they differ or there is none.
-qint64 sinkLevel() {
-    const QList<quint32> levels = sinkLevels();
+qint64 sinkLevel(const QString& sink = Speakers) {
+    const QList<quint32> levels = sinkLevels(sink);
     if (levels.isEmpty() || levels.count(levels.first()) != levels.size())
         return -1;
     return levels.first();
 }
 
-void setSinkLevel(quint32 level) {
-    desktop::commandOutput(QStringLiteral("pactl"),
-                           {QStringLiteral("set-sink-volume"), Sink, QString::number(level)});
+// One level for every channel, or one per channel.
+void setSinkLevels(const QList<quint32>& levels, const QString& sink = Speakers) {
+    QStringList arguments{QStringLiteral("set-sink-volume"), sink};
+    for (quint32 level : levels)
+        arguments << QString::number(level);
+    pactl(arguments);
 }
+
+void setSinkLevel(quint32 level, const QString& sink = Speakers) {
+    setSinkLevels({level}, sink);
+}
+
+QString defaultSink() {
+    return pactl({QStringLiteral("get-default-sink")}).trimmed();
+}
+
+// Runs the test desktop's sound-server script ("stop", "start", "restart").
+void soundServer(const QString& command) {
+    desktop::commandOutput(qEnvironmentVariable("SONAVEK_SOURCE_DIR") +
+                               QStringLiteral("/scripts/test-sound-server.sh"),
+                           {command});
+}
+
+// A second null sink for the length of a test; the default goes back to "speakers" after.
+class SecondSink {
+public:
+    SecondSink()
+        : module_(pactl({QStringLiteral("load-module"), QStringLiteral("module-null-sink"),
+                         QStringLiteral("sink_name=") + Headphones})
+                      .trimmed()) {}
+    ~SecondSink() {
+        pactl({QStringLiteral("set-default-sink"), Speakers});
+        if (!module_.isEmpty())
+            pactl({QStringLiteral("unload-module"), module_});
+    }
+    SecondSink(const SecondSink&) = delete;
+    SecondSink& operator=(const SecondSink&) = delete;
+
+    bool isLoaded() const { return !module_.isEmpty(); }
+
+private:
+    QString module_;
+};
+
+// Answers every message box shown while it lives, and keeps their texts.
+class MessageBoxWatch {
+public:
+    MessageBoxWatch() {
+        timer_.setInterval(20);
+        QObject::connect(&timer_, &QTimer::timeout, &timer_, [this] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (box == nullptr || !box->isVisible())
+                return;
+            texts_ << box->text();
+            if (QAbstractButton* ok = box->button(QMessageBox::Ok))
+                ok->click();
+            else
+                box->reject();
+        });
+        timer_.start();
+    }
+
+    QStringList texts() const { return texts_; }
+
+private:
+    QTimer timer_;
+    QStringList texts_;
+};
 
 // The ways to the mute toggle.
 enum class MuteWay { CtrlM, ToolbarButton, TrayEntry };
@@ -61,6 +133,7 @@ enum class MuteWay { CtrlM, ToolbarButton, TrayEntry };
 } // namespace
 
 Q_DECLARE_METATYPE(MuteWay)
+Q_DECLARE_METATYPE(QList<quint32>)
 
 class VolumeEndToEndTest : public QObject {
     Q_OBJECT
@@ -71,9 +144,12 @@ class VolumeEndToEndTest : public QObject {
     QString caption(Control control) { return app->form().controls().caption(control); }
 
     // Sets the sink's level, then starts the program, which reads it.
-    void start(quint32 level) {
-        setSinkLevel(level);
-        QCOMPARE(sinkLevel(), qint64(level));
+    void start(quint32 level) { start(QList<quint32>{level}); }
+    void start(const QList<quint32>& levels) {
+        setSinkLevels(levels);
+        const QList<quint32> expected =
+            levels.size() == 1 ? QList<quint32>{levels[0], levels[0]} : levels;
+        QCOMPARE(sinkLevels(), expected);
         app = std::make_unique<Application>();
         app->Main();
         QVERIFY(QTest::qWaitForWindowActive(&window(), desktop::Patience));
@@ -116,39 +192,164 @@ class VolumeEndToEndTest : public QObject {
 private slots:
     void cleanup() { app.reset(); }
 
-    void startUpSetsTheSliderFromTheSinkAndWritesItsLevelBack_data() {
-        QTest::addColumn<quint32>("sinkLevel");
+    // Start-up shows the sink's level and writes nothing: the sink keeps its level, its balance
+    // and any amplification until the user moves the slider or mutes.
+    void startUpSetsTheSliderAndLeavesTheSinkAsItIs_data() {
+        QTest::addColumn<QList<quint32>>("levels");
         QTest::addColumn<int>("position");
         QTest::addColumn<QString>("label");
-        QTest::addColumn<quint32>("levelAfter");
 
-        // 30000 x 100 / 65536 = 45.78; 46 x 65536 / 100 = 30146.56.
-        QTest::newRow("rounded to the slider's resolution") << 30000u << 46 << "46" << 30147u;
-        QTest::newRow("half way") << 32768u << 50 << "50" << 32768u;
-        QTest::newRow("full volume") << FullVolume << 100 << "100" << FullVolume;
-        // Past full volume the server amplifies; the scale ends at full volume.
-        QTest::newRow("amplified") << 80000u << 100 << "100" << FullVolume;
-        // No change of position, so nothing is written and the label stays empty.
-        QTest::newRow("silent") << 0u << 0 << "" << 0u;
+        // 30000 x 100 / 65536 = 45.78.
+        QTest::newRow("between two positions") << QList<quint32>{30000, 30000} << 46 << "46";
+        QTest::newRow("full volume") << QList<quint32>{FullVolume, FullVolume} << 100 << "100";
+        // Past full volume the server amplifies; the slider's scale ends at full volume.
+        QTest::newRow("amplified") << QList<quint32>{80000, 80000} << 100 << "100";
+        // The loudest channel sets the slider: 45000 x 100 / 65536 = 68.66.
+        QTest::newRow("unequal channels") << QList<quint32>{45000, 30000} << 69 << "69";
+        // No change of position, so the label stays empty.
+        QTest::newRow("silent") << QList<quint32>{0, 0} << 0 << "";
     }
-    void startUpSetsTheSliderFromTheSinkAndWritesItsLevelBack() {
+    void startUpSetsTheSliderAndLeavesTheSinkAsItIs() {
         if (withoutSoundServer())
             QSKIP("this run has no sound server");
-        QFETCH(quint32, sinkLevel);
+        QFETCH(QList<quint32>, levels);
         QFETCH(int, position);
         QFETCH(QString, label);
-        QFETCH(quint32, levelAfter);
 
-        start(sinkLevel);
+        start(levels);
         if (QTest::currentTestFailed())
             return;
         QVERIFY(window().volumeSlider()->isEnabled());
         QCOMPARE(window().volumeSlider()->value(), position);
         QCOMPARE(window().volumeLabel()->text(), label);
-        const QList<quint32> levels = sinkLevels();
-        QVERIFY(!levels.isEmpty());
-        for (quint32 level : levels)
-            QCOMPARE(level, levelAfter);
+        QCOMPARE(sinkLevels(), levels);
+    }
+
+    // The loudest channel takes the slider's level and the others keep their share of it,
+    // through silence and back.
+    void writesKeepTheBalanceBetweenChannels() {
+        if (withoutSoundServer())
+            QSKIP("this run has no sound server");
+        start(QList<quint32>{45000, 30000});
+        if (QTest::currentTestFailed())
+            return;
+        app->form().playList().append(QStringList{QStringLiteral("/music/a.mp3")});
+        QSlider* slider = window().volumeSlider();
+        slider->setFocus();
+        QTRY_VERIFY_WITH_TIMEOUT(slider->hasFocus(), desktop::Patience);
+
+        // 65536 x 30000 / 45000 = 43690.67, rounded down.
+        QVERIFY(desktop::key(QStringLiteral("End")));
+        QTRY_COMPARE_WITH_TIMEOUT(sinkLevels(), (QList<quint32>{FullVolume, 43690}),
+                                  desktop::Patience);
+        QVERIFY(desktop::key(QStringLiteral("Home")));
+        QTRY_COMPARE_WITH_TIMEOUT(sinkLevels(), (QList<quint32>{0, 0}), desktop::Patience);
+        // 50 x 65536 / 100 = 32768; 32768 x 30000 / 45000 = 21845.33.
+        for (int step = 0; step < 10; ++step)
+            QVERIFY(desktop::key(QStringLiteral("Page_Up")));
+        QTRY_COMPARE_WITH_TIMEOUT(sinkLevels(), (QList<quint32>{32768, 21845}), desktop::Patience);
+
+        QVERIFY(desktop::key(QStringLiteral("ctrl+m")));
+        QTRY_COMPARE_WITH_TIMEOUT(sinkLevels(), (QList<quint32>{0, 0}), desktop::Patience);
+        QVERIFY(desktop::key(QStringLiteral("ctrl+m")));
+        QTRY_COMPARE_WITH_TIMEOUT(sinkLevels(), (QList<quint32>{32768, 21845}), desktop::Patience);
+    }
+
+    // Another program or the desktop's volume keys change the level: the slider and its label
+    // follow, and the new level stays as it was set.
+    void followsChangesMadeElsewhereWithoutWritingThemBack_data() {
+        QTest::addColumn<QList<quint32>>("levels");
+        QTest::addColumn<int>("position");
+
+        QTest::newRow("equal channels") << QList<quint32>{13107, 13107} << 20;
+        QTest::newRow("unequal channels") << QList<quint32>{20000, 45000} << 69;
+        QTest::newRow("amplified") << QList<quint32>{90000, 90000} << 100;
+        QTest::newRow("silent") << QList<quint32>{0, 0} << 0;
+    }
+    void followsChangesMadeElsewhereWithoutWritingThemBack() {
+        if (withoutSoundServer())
+            QSKIP("this run has no sound server");
+        QFETCH(QList<quint32>, levels);
+        QFETCH(int, position);
+
+        start(30000);
+        if (QTest::currentTestFailed())
+            return;
+        setSinkLevels(levels);
+
+        QTRY_COMPARE_WITH_TIMEOUT(window().volumeSlider()->value(), position, desktop::Patience);
+        QCOMPARE(window().volumeLabel()->text(), QString::number(position));
+        QCOMPARE(sinkLevels(), levels);
+    }
+
+    // The slider and the mute toggle act on whichever sink is the server's default output.
+    void followsTheDefaultOutput() {
+        if (withoutSoundServer())
+            QSKIP("this run has no sound server");
+        start(30000);
+        if (QTest::currentTestFailed())
+            return;
+        const SecondSink headphones;
+        QVERIFY(headphones.isLoaded());
+        setSinkLevel(20000, Headphones);
+        pactl({QStringLiteral("set-default-sink"), Headphones});
+        QCOMPARE(defaultSink(), Headphones);
+
+        // 20000 x 100 / 65536 = 30.52.
+        QTRY_COMPARE_WITH_TIMEOUT(window().volumeSlider()->value(), 31, desktop::Patience);
+        QCOMPARE(sinkLevel(Headphones), qint64(20000));
+
+        app->form().playList().append(QStringList{QStringLiteral("/music/a.mp3")});
+        QVERIFY(desktop::key(QStringLiteral("ctrl+m")));
+        QTRY_COMPARE_WITH_TIMEOUT(sinkLevel(Headphones), qint64(0), desktop::Patience);
+        // 31 x 65536 / 100 = 20316.16.
+        QVERIFY(desktop::key(QStringLiteral("ctrl+m")));
+        QTRY_COMPARE_WITH_TIMEOUT(sinkLevel(Headphones), qint64(20316), desktop::Patience);
+        QSlider* slider = window().volumeSlider();
+        slider->setFocus();
+        QTRY_VERIFY_WITH_TIMEOUT(slider->hasFocus(), desktop::Patience);
+        QVERIFY(desktop::key(QStringLiteral("Home")));
+        QTRY_COMPARE_WITH_TIMEOUT(sinkLevel(Headphones), qint64(0), desktop::Patience);
+        QCOMPARE(sinkLevel(Speakers), qint64(30000));
+
+        // Back to the first output: the slider shows its level again.
+        pactl({QStringLiteral("set-default-sink"), Speakers});
+        QTRY_COMPARE_WITH_TIMEOUT(window().volumeSlider()->value(), 46, desktop::Patience);
+        QCOMPARE(sinkLevel(Headphones), qint64(0));
+    }
+
+    // While the sound server is away the slider is disabled; once it is back the slider shows
+    // its level and acts on it again. Nothing of this is worth a message box.
+    void comesBackWithTheSoundServer() {
+        if (withoutSoundServer())
+            QSKIP("this run has no sound server");
+        start(30000);
+        if (QTest::currentTestFailed())
+            return;
+        const MessageBoxWatch boxes;
+
+        soundServer(QStringLiteral("stop"));
+        QTRY_VERIFY_WITH_TIMEOUT(!window().volumeSlider()->isEnabled(), desktop::Patience);
+        soundServer(QStringLiteral("start"));
+        // The new server's sink starts at full volume.
+        QTRY_VERIFY_WITH_TIMEOUT(window().volumeSlider()->isEnabled(), desktop::Patience);
+        QTRY_COMPARE_WITH_TIMEOUT(window().volumeSlider()->value(), 100, desktop::Patience);
+
+        app->form().playList().append(QStringList{QStringLiteral("/music/a.mp3")});
+        QVERIFY(desktop::key(QStringLiteral("ctrl+m")));
+        QTRY_COMPARE_WITH_TIMEOUT(sinkLevel(), qint64(0), desktop::Patience);
+        QVERIFY(desktop::key(QStringLiteral("ctrl+m")));
+        QTRY_COMPARE_WITH_TIMEOUT(sinkLevel(), qint64(FullVolume), desktop::Patience);
+
+        // A restart in one go, as a desktop's sound settings do it.
+        setSinkLevel(30000);
+        QTRY_COMPARE_WITH_TIMEOUT(window().volumeSlider()->value(), 46, desktop::Patience);
+        soundServer(QStringLiteral("restart"));
+        QTRY_COMPARE_WITH_TIMEOUT(window().volumeSlider()->value(), 100, desktop::Patience);
+        QVERIFY(window().volumeSlider()->isEnabled());
+        setSinkLevel(13107);
+        QTRY_COMPARE_WITH_TIMEOUT(window().volumeSlider()->value(), 20, desktop::Patience);
+        QCOMPARE(boxes.texts(), QStringList());
     }
 
     void movingTheSliderSetsTheSink_data() {
@@ -198,8 +399,6 @@ private slots:
             return;
         app->form().playList().append(QStringList{QStringLiteral("/music/a.mp3")});
         prepare(way);
-        // Someone else turns the sink up: un-muting brings back the slider's level, not this.
-        setSinkLevel(50000);
 
         toggleMute(way);
         QTRY_COMPARE_WITH_TIMEOUT(sinkLevel(), qint64(0), desktop::Patience);

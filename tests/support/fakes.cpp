@@ -88,6 +88,19 @@ bool FakeMixer::writeLevel(const MixerControl& c, quint32 value) {
     return true;
 }
 
+void FakeMixer::changeLevelElsewhere(quint32 newLevel) {
+    level = newLevel;
+    QMetaObject::invokeMethod(
+        this, [this, newLevel] { emit levelChanged(newLevel); }, Qt::QueuedConnection);
+}
+
+void FakeMixer::setAvailable(bool available, quint32 levelThen) {
+    opens = available;
+    level = levelThen;
+    QMetaObject::invokeMethod(
+        this, [this, available] { emit availableChanged(available); }, Qt::QueuedConnection);
+}
+
 void FakeTrayIcon::add() {
     log_.add(QStringLiteral("tray.add"));
     shown = true;

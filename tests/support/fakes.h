@@ -93,6 +93,11 @@ public:
     std::optional<quint32> readLevel(const MixerControl& control) override;
     bool writeLevel(const MixerControl& control, quint32 level) override;
 
+    // Someone else sets the level; the signal comes queued, as from a real mixer.
+    void changeLevelElsewhere(quint32 newLevel);
+    // The sound server stops (false) or is back (true), with the level it then holds.
+    void setAvailable(bool available, quint32 levelThen = 0);
+
     bool opens = true;
     bool hasSpeaker = true;
     MixerControl control{7, 65535};

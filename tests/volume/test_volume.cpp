@@ -73,8 +73,8 @@ private slots:
         QCOMPARE(sonavek::positionFromLevel(level, 100, maximum), std::optional<qint32>(position));
     }
 
-    // Start-up puts the slider where the level says; its change event then writes the level
-    // back at the slider's resolution and shows the position.
+    // Start-up puts the slider where the level says and shows the position; the level itself
+    // stays as it is (its balance, or a level past the slider's scale) until the user acts.
     void startUpMovesSlider() {
         FormFixture f;
         f.mixer.control = {7, 65535};
@@ -83,8 +83,9 @@ private slots:
 
         QCOMPARE(f.form.slider().value(), 46);
         QCOMPARE(f.caption(Control::Label1), QStringLiteral("46"));
-        QCOMPARE(f.log.filtered(QStringLiteral("mixer.write")), QStringList{write(30146)});
-        QCOMPARE(f.mixer.level, std::optional<quint32>(30146));
+        QCOMPARE(f.caption(Control::Command5), QStringLiteral("&Mute"));
+        QCOMPARE(f.log.filtered(QStringLiteral("mixer.write")), QStringList());
+        QCOMPARE(f.mixer.level, std::optional<quint32>(30000));
         QVERIFY(f.isEnabled(Control::Slider1));
         QCOMPARE(f.messages.shown.size(), 0);
     }
@@ -138,7 +139,9 @@ private slots:
         QCOMPARE(f.log.filtered(QStringLiteral("mixer.read")), QStringList());
         QCOMPARE(f.form.volume().VolumeControl().maximum, 0);
 
-        // The toggle still switches its captions; un-muting shows the slider's position.
+        // The toggle still switches its captions and un-muting shows the slider's position, but
+        // without a speaker volume there is nothing to write to: a card's other controls
+        // (its headphones, say) are not the speakers'.
         f.add({QStringLiteral("/m/a.mp3")});
         f.form.Command5_Click();
         QCOMPARE(f.caption(Control::Command5), QStringLiteral("&Un-Mute"));
@@ -147,7 +150,7 @@ private slots:
         QCOMPARE(f.caption(Control::Command5), QStringLiteral("&Mute"));
         QCOMPARE(f.caption(Control::MuteMenu), QStringLiteral("&Mute"));
         QCOMPARE(f.caption(Control::Label1), QStringLiteral("0"));
-        QCOMPARE(f.mixer.level, std::optional<quint32>(0));
+        QCOMPARE(f.log.filtered(QStringLiteral("mixer.write")), QStringList());
     }
 
     // Muting writes 0 whether or not anything plays and leaves the slider and label alone;
@@ -191,6 +194,78 @@ private slots:
         QCOMPARE(f.mixer.level, std::optional<quint32>(0));
         QCOMPARE(f.caption(Control::Command5), QStringLiteral("&Un-Mute"));
         QCOMPARE(f.caption(Control::MuteMenu), QStringLiteral("&Un-Mute"));
+    }
+
+    // A level set elsewhere moves the slider and its label and ends a mute, as a slider move
+    // does, but is not written back; the next user move writes again.
+    void followsChangesMadeElsewhere_data() {
+        QTest::addColumn<bool>("mutedBefore");
+        QTest::addColumn<quint32>("level");
+        QTest::addColumn<int>("position");
+        QTest::newRow("playing") << false << 13107u << 20;
+        QTest::newRow("muted") << true << 50000u << 76;
+        QTest::newRow("silenced elsewhere") << false << 0u << 0;
+    }
+    void followsChangesMadeElsewhere() {
+        QFETCH(bool, mutedBefore);
+        QFETCH(quint32, level);
+        QFETCH(int, position);
+        FormFixture f;
+        loadWithLevel(f, 30000);
+        f.add({QStringLiteral("/m/a.mp3")});
+        if (mutedBefore)
+            f.form.Command5_Click();
+        f.log.clear();
+
+        f.mixer.changeLevelElsewhere(level);
+        QTRY_COMPARE(f.form.slider().value(), position);
+        QCOMPARE(f.caption(Control::Label1), QString::number(position));
+        QCOMPARE(f.caption(Control::Command5), QStringLiteral("&Mute"));
+        QCOMPARE(f.log.filtered(QStringLiteral("mixer.write")), QStringList());
+        QCOMPARE(f.mixer.level, std::optional<quint32>(level));
+
+        f.form.slider().setValue(30);
+        QCOMPARE(f.log.filtered(QStringLiteral("mixer.write")), QStringList{write(19660)});
+    }
+
+    // While the mixer is away the slider is disabled; back, it shows the level the mixer then
+    // holds. Neither says a word.
+    void followsTheMixerAwayAndBack() {
+        FormFixture f;
+        loadWithLevel(f, 30000);
+        f.log.clear();
+
+        f.mixer.setAvailable(false);
+        QTRY_VERIFY(!f.isEnabled(Control::Slider1));
+        QCOMPARE(f.form.slider().value(), 46);
+
+        f.mixer.setAvailable(true, 65535);
+        QTRY_VERIFY(f.isEnabled(Control::Slider1));
+        QCOMPARE(f.form.slider().value(), 100);
+        QCOMPARE(f.caption(Control::Label1), QStringLiteral("100"));
+        QCOMPARE(f.log.filtered(QStringLiteral("mixer.write")), QStringList());
+        QCOMPARE(f.messages.shown.size(), 0);
+    }
+
+    // A mixer that had no speaker volume at start-up stays off, whatever it reports later.
+    void noSpeakerVolumeIgnoresTheMixersNews() {
+        FormFixture f;
+        f.mixer.hasSpeaker = false;
+        f.form.Form_Load();
+        f.messages.shown.clear();
+        f.log.clear();
+
+        f.mixer.setAvailable(false);
+        f.mixer.setAvailable(true, 30000);
+        f.mixer.changeLevelElsewhere(20000);
+        // The queue drains in order: once a later queued call ran, the mixer's news were heard.
+        bool drained = false;
+        QMetaObject::invokeMethod(
+            &f.mixer, [&drained] { drained = true; }, Qt::QueuedConnection);
+        QTRY_VERIFY(drained);
+        QVERIFY(!f.isEnabled(Control::Slider1));
+        QCOMPARE(f.form.slider().value(), 0);
+        QCOMPARE(f.log.calls, QStringList());
     }
 
     void muteWithEmptyList() {

@@ -2,6 +2,8 @@
 
 #include "services/mixer.h"
 
+#include <vector>
+
 // The library's own declarations, repeated so its header stays out of ours.
 typedef struct _snd_mixer snd_mixer_t;
 typedef struct _snd_mixer_elem snd_mixer_elem_t;
@@ -22,15 +24,21 @@ public:
     bool open() override;
     // controlId is the element's position among the card's mixer elements.
     bool findSpeakerVolume(MixerControl& control) override;
-    // The loudest channel, which is what writeLevel() set on all of them.
+    // The loudest channel.
     std::optional<quint32> readLevel(const MixerControl& control) override;
     bool writeLevel(const MixerControl& control, quint32 level) override;
 
 private:
     void close();
     snd_mixer_elem_t* element(quint32 position) const;
+    // Each playback channel's level, in channel order; nullopt when one cannot be read.
+    std::optional<std::vector<quint32>> channelLevels(snd_mixer_elem_t* speaker) const;
 
     snd_mixer_t* mixer_ = nullptr;
+    // The balance writes keep: the channels as last found set by someone else, and what the
+    // last write set, to tell the two apart.
+    std::vector<quint32> balance_;
+    std::vector<quint32> written_;
 };
 
 } // namespace sonavek

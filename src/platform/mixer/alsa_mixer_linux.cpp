@@ -78,19 +78,10 @@ std::optional<quint32> AlsaMixer::readLevel(const MixerControl& control) {
     snd_mixer_elem_t* speaker = element(control.controlId);
     if (speaker == nullptr || !hasSpeakerVolume(speaker))
         return std::nullopt;
-    std::optional<long> loudest;
-    for (int c = 0; c <= SND_MIXER_SCHN_LAST; ++c) {
-        const auto channel = static_cast<snd_mixer_selem_channel_id_t>(c);
-        long raw = 0;
-        if (snd_mixer_selem_has_playback_channel(speaker, channel) == 0)
-            continue;
-        if (snd_mixer_selem_get_playback_volume(speaker, channel, &raw) < 0)
-            return std::nullopt;
-        loudest = std::max(raw, loudest.value_or(raw));
-    }
-    if (!loudest)
+    const std::optional<std::vector<quint32>> levels = channelLevels(speaker);
+    if (!levels || levels->empty())
         return std::nullopt;
-    return playbackScale(speaker).toLevel(*loudest);
+    return *std::max_element(levels->begin(), levels->end());
 }
 
 bool AlsaMixer::writeLevel(const MixerControl& control, quint32 level) {
@@ -100,8 +91,42 @@ bool AlsaMixer::writeLevel(const MixerControl& control, quint32 level) {
     snd_mixer_elem_t* speaker = element(control.controlId);
     if (speaker == nullptr || !hasSpeakerVolume(speaker))
         return false;
-    return snd_mixer_selem_set_playback_volume_all(speaker, playbackScale(speaker).toRaw(level)) >=
-           0;
+    const std::optional<std::vector<quint32>> levels = channelLevels(speaker);
+    if (!levels || levels->empty())
+        return false;
+    // Scaling each write from the last one's result would wear the balance down by a rounding
+    // each time, and silence has none: the balance is the last one someone else set.
+    const bool silent =
+        std::all_of(levels->begin(), levels->end(), [](quint32 l) { return l == 0; });
+    if (balance_.size() != levels->size() || (*levels != written_ && !silent))
+        balance_ = *levels;
+    const AlsaVolumeScale scale = playbackScale(speaker);
+    written_ = scaledToLoudest(balance_, std::min(level, scale.maximumLevel()));
+    std::size_t next = 0;
+    for (int c = 0; c <= SND_MIXER_SCHN_LAST; ++c) {
+        const auto channel = static_cast<snd_mixer_selem_channel_id_t>(c);
+        if (snd_mixer_selem_has_playback_channel(speaker, channel) == 0)
+            continue;
+        if (snd_mixer_selem_set_playback_volume(speaker, channel, scale.toRaw(written_[next++])) <
+            0)
+            return false;
+    }
+    return true;
+}
+
+std::optional<std::vector<quint32>> AlsaMixer::channelLevels(snd_mixer_elem_t* speaker) const {
+    const AlsaVolumeScale scale = playbackScale(speaker);
+    std::vector<quint32> levels;
+    for (int c = 0; c <= SND_MIXER_SCHN_LAST; ++c) {
+        const auto channel = static_cast<snd_mixer_selem_channel_id_t>(c);
+        long raw = 0;
+        if (snd_mixer_selem_has_playback_channel(speaker, channel) == 0)
+            continue;
+        if (snd_mixer_selem_get_playback_volume(speaker, channel, &raw) < 0)
+            return std::nullopt;
+        levels.push_back(scale.toLevel(raw));
+    }
+    return levels;
 }
 
 void AlsaMixer::close() {

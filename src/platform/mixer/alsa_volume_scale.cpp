@@ -27,6 +27,17 @@ std::optional<QString> chooseSpeakerElement(const QStringList& playbackVolumeEle
     return std::nullopt;
 }
 
+std::vector<quint32> scaledToLoudest(const std::vector<quint32>& channels, quint32 level) {
+    const quint32 loudest =
+        channels.empty() ? 0 : *std::max_element(channels.begin(), channels.end());
+    std::vector<quint32> scaled;
+    scaled.reserve(channels.size());
+    for (quint32 channel : channels)
+        scaled.push_back(loudest == 0 ? level
+                                      : static_cast<quint32>(quint64(channel) * level / loudest));
+    return scaled;
+}
+
 AlsaVolumeScale::AlsaVolumeScale(long rawMinimum, long rawMaximum)
     : rawMinimum_(rawMinimum), rawMaximum_(std::max(rawMinimum, rawMaximum)) {}
 

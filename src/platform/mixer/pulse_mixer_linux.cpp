@@ -2,12 +2,12 @@
 
 #include <QCoreApplication>
 #include <algorithm>
-#include <chrono>
 #include <pulse/context.h>
 #include <pulse/introspect.h>
-#include <pulse/mainloop.h>
-#include <pulse/volume.h>
-#include <string>
+#include <pulse/mainloop-api.h>
+#include <pulse/subscribe.h>
+#include <pulse/thread-mainloop.h>
+#include <pulse/timeval.h>
 
 namespace sonavek {
 
@@ -16,34 +16,92 @@ namespace {
 // A local server answers within milliseconds; these only guard against one that hangs.
 constexpr int connectBoundMs = 3000;
 constexpr int operationBoundMs = 2000;
-
-struct SinkVolume {
-    bool found = false;
-    quint32 index = 0;
-    pa_cvolume volume{};
-};
-
-void takeSinkVolume(pa_context*, const pa_sink_info* info, int eol, void* userdata) {
-    if (eol != 0 || info == nullptr)
-        return;
-    auto* sink = static_cast<SinkVolume*>(userdata);
-    sink->found = true;
-    sink->index = info->index;
-    sink->volume = info->volume;
-}
-
-void takeDefaultSinkName(pa_context*, const pa_server_info* info, void* userdata) {
-    if (info != nullptr && info->default_sink_name != nullptr)
-        *static_cast<std::string*>(userdata) = info->default_sink_name;
-}
-
-void takeSuccess(pa_context*, int success, void* userdata) {
-    *static_cast<bool*>(userdata) = success != 0;
-}
+// A server announces itself on the session bus a moment before its socket takes connections,
+// and libpulse then waits for an announcement that does not come again. So while the server
+// is away a connection is also tried again after a while, waiting longer each time, up to
+// a few seconds.
+constexpr int firstRetryMs = 250;
+constexpr int lastRetryMs = 4000;
 
 QByteArray clientName() {
     const QString name = QCoreApplication::applicationName();
     return name.isEmpty() ? QByteArrayLiteral("Sonavek") : name.toUtf8();
+}
+
+quint32 levelOf(const pa_cvolume& volume) {
+    // Past full volume the server amplifies; the scale stops at full volume.
+    return std::min<quint32>(pa_cvolume_max(&volume), PA_VOLUME_NORM);
+}
+
+PulseMixer* mixerOf(void* userdata) {
+    return static_cast<PulseMixer*>(userdata);
+}
+
+void contextStateChanged(pa_context*, void* userdata) {
+    mixerOf(userdata)->onContextState();
+}
+
+void serverInfoArrived(pa_context*, const pa_server_info* info, void* userdata) {
+    mixerOf(userdata)->onServerInfo(info);
+}
+
+void sinkInfoArrived(pa_context*, const pa_sink_info* info, int eol, void* userdata) {
+    if (eol == 0 && info != nullptr)
+        mixerOf(userdata)->onSinkInfo(info);
+    else
+        mixerOf(userdata)->onSinkInfoEnd();
+}
+
+void eventArrived(pa_context*, pa_subscription_event_type_t type, uint32_t index, void* userdata) {
+    mixerOf(userdata)->onSinkOrServerEvent(type & PA_SUBSCRIPTION_EVENT_FACILITY_MASK,
+                                           type & PA_SUBSCRIPTION_EVENT_TYPE_MASK, index);
+}
+
+void reconnectNow(pa_mainloop_api*, void* userdata) {
+    mixerOf(userdata)->reconnect();
+}
+
+void retryTimeReached(pa_mainloop_api*, pa_time_event*, const timeval*, void* userdata) {
+    mixerOf(userdata)->retry();
+}
+
+void operationStateChanged(pa_operation*, void* userdata) {
+    mixerOf(userdata)->signalWaiters();
+}
+
+// The loop's lock for one call from the UI thread.
+class LoopLock {
+public:
+    explicit LoopLock(pa_threaded_mainloop* loop) : loop_(loop) {
+        if (loop_ != nullptr)
+            pa_threaded_mainloop_lock(loop_);
+    }
+    ~LoopLock() {
+        if (loop_ != nullptr)
+            pa_threaded_mainloop_unlock(loop_);
+    }
+    LoopLock(const LoopLock&) = delete;
+    LoopLock& operator=(const LoopLock&) = delete;
+
+private:
+    pa_threaded_mainloop* loop_;
+};
+
+struct SinkVolume {
+    bool found = false;
+    pa_cvolume volume{};
+};
+
+void takeSinkVolume(pa_context*, const pa_sink_info* info, int eol, void* userdata) {
+    if (eol == 0 && info != nullptr) {
+        auto* sink = static_cast<SinkVolume*>(userdata);
+        sink->found = true;
+        sink->volume = info->volume;
+    }
+}
+
+void takeSuccess(pa_context*, int success, void* userdata) {
+    *static_cast<bool*>(userdata) = success != 0;
 }
 
 } // namespace
@@ -51,119 +109,279 @@ QByteArray clientName() {
 PulseMixer::PulseMixer() = default;
 
 PulseMixer::~PulseMixer() {
-    disconnect();
+    closeLoop();
 }
 
 bool PulseMixer::open() {
-    disconnect();
-    loop_ = pa_mainloop_new();
+    closeLoop();
+    loop_ = pa_threaded_mainloop_new();
     if (loop_ == nullptr)
         return false;
-    context_ = pa_context_new(pa_mainloop_get_api(loop_), clientName().constData());
-    if (context_ == nullptr ||
-        pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
-        disconnect();
+    if (pa_threaded_mainloop_start(loop_) < 0) {
+        pa_threaded_mainloop_free(loop_);
+        loop_ = nullptr;
         return false;
     }
-    iterateUntil(
-        [this] { return !PA_CONTEXT_IS_GOOD(pa_context_get_state(context_)) || connected(); },
-        connectBoundMs);
-    if (!connected()) {
-        disconnect();
-        return false;
+    bool ready = false;
+    {
+        const LoopLock lock(loop_);
+        connectContext(false);
+        waitUntil([this] { return available_ || contextFailed_; }, connectBoundMs);
+        ready = available_;
+        opened_ = ready;
     }
-    return true;
+    if (!ready)
+        closeLoop();
+    return ready;
 }
 
 bool PulseMixer::findSpeakerVolume(MixerControl& control) {
-    if (!connected())
+    const LoopLock lock(loop_);
+    if (!available_)
         return false;
-    std::string sinkName;
-    if (!await(pa_context_get_server_info(context_, takeDefaultSinkName, &sinkName)) ||
-        sinkName.empty())
-        return false;
-    SinkVolume sink;
-    if (!await(
-            pa_context_get_sink_info_by_name(context_, sinkName.c_str(), takeSinkVolume, &sink)) ||
-        !sink.found)
-        return false;
-    control.controlId = sink.index;
+    control.controlId = sinkIndex_;
     control.maximum = PA_VOLUME_NORM;
     return true;
 }
 
-std::optional<quint32> PulseMixer::readLevel(const MixerControl& control) {
-    if (!connected())
+std::optional<quint32> PulseMixer::readLevel(const MixerControl&) {
+    const LoopLock lock(loop_);
+    if (!available_)
         return std::nullopt;
+    // Asked afresh: the events about a change made a moment ago may still be on their way.
     SinkVolume sink;
-    if (!await(pa_context_get_sink_info_by_index(context_, control.controlId, takeSinkVolume,
-                                                 &sink)) ||
+    if (!await(
+            pa_context_get_sink_info_by_name(context_, sinkName_.c_str(), takeSinkVolume, &sink)) ||
         !sink.found)
         return std::nullopt;
-    // Past full volume the server amplifies; the scale stops at full volume.
-    return std::min<quint32>(pa_cvolume_max(&sink.volume), PA_VOLUME_NORM);
+    return levelOf(sink.volume);
 }
 
-bool PulseMixer::writeLevel(const MixerControl& control, quint32 level) {
-    if (!connected())
+bool PulseMixer::writeLevel(const MixerControl&, quint32 level) {
+    const LoopLock lock(loop_);
+    if (!available_ || !sinkKnown_ || !pa_cvolume_valid(&balance_))
         return false;
-    // The channel count is the sink's; a volume with another count is refused.
-    SinkVolume sink;
-    if (!await(pa_context_get_sink_info_by_index(context_, control.controlId, takeSinkVolume,
-                                                 &sink)) ||
-        !sink.found)
-        return false;
-    pa_cvolume volume;
-    if (pa_cvolume_set(&volume, sink.volume.channels, std::min<quint32>(level, PA_VOLUME_NORM)) ==
-        nullptr)
-        return false;
+    pa_cvolume volume = balance_;
+    pa_cvolume_scale(&volume, std::min<quint32>(level, PA_VOLUME_NORM));
+    // Remembered before the server's event about it comes back, so that event is known as
+    // this mixer's own. The balance stays the one found: scaling each write from the last
+    // would wear it down by a rounding each time.
+    volume_ = volume;
+    ++writes_;
     bool succeeded = false;
-    return await(pa_context_set_sink_volume_by_index(context_, control.controlId, &volume,
-                                                     takeSuccess, &succeeded)) &&
+    return await(pa_context_set_sink_volume_by_name(context_, sinkName_.c_str(), &volume,
+                                                    takeSuccess, &succeeded)) &&
            succeeded;
 }
 
-bool PulseMixer::connected() const {
-    return context_ != nullptr && pa_context_get_state(context_) == PA_CONTEXT_READY;
+void PulseMixer::onContextState() {
+    switch (pa_context_get_state(context_)) {
+    case PA_CONTEXT_READY:
+        stopRetry();
+        retryDelayMs_ = firstRetryMs;
+        pa_context_set_subscribe_callback(context_, eventArrived, this);
+        if (pa_operation* op =
+                pa_context_subscribe(context_,
+                                     static_cast<pa_subscription_mask_t>(
+                                         PA_SUBSCRIPTION_MASK_SINK | PA_SUBSCRIPTION_MASK_SERVER),
+                                     nullptr, nullptr))
+            pa_operation_unref(op);
+        requestDefaultSink();
+        break;
+    case PA_CONTEXT_FAILED:
+    case PA_CONTEXT_TERMINATED:
+        contextFailed_ = true;
+        setAvailable(false);
+        // The context cannot be released inside its own callback: the next turn of the loop
+        // does it. While a retry is set, it will.
+        if (opened_ && retry_ == nullptr)
+            pa_mainloop_api_once(pa_threaded_mainloop_get_api(loop_), reconnectNow, this);
+        break;
+    default:
+        break;
+    }
+    signalWaiters();
 }
 
-void PulseMixer::disconnect() {
-    if (context_ != nullptr) {
-        pa_context_disconnect(context_);
-        pa_context_unref(context_);
-        context_ = nullptr;
+void PulseMixer::onServerInfo(const pa_server_info* info) {
+    if (info == nullptr || info->default_sink_name == nullptr)
+        return;
+    if (sinkName_ != info->default_sink_name) {
+        sinkName_ = info->default_sink_name;
+        sinkKnown_ = false;
     }
-    if (loop_ != nullptr) {
-        pa_mainloop_free(loop_);
-        loop_ = nullptr;
+    askForSink(
+        pa_context_get_sink_info_by_name(context_, sinkName_.c_str(), sinkInfoArrived, this));
+}
+
+void PulseMixer::onSinkInfo(const pa_sink_info* info) {
+    if (info->name == nullptr || sinkName_ != info->name)
+        return; // an answer about the sink that was the default before
+    const bool newSink = !sinkKnown_;
+    // An answer asked for before this mixer's last write tells of the volume before it; the
+    // event about the write brings a fresh one.
+    const bool stale = !sinkQuestions_.empty() && sinkQuestions_.front() != writes_;
+    if (stale && !newSink)
+        return;
+    const bool changed = newSink || !pa_cvolume_equal(&volume_, &info->volume);
+    sinkKnown_ = true;
+    sinkIndex_ = info->index;
+    volume_ = info->volume;
+    if (newSink || (changed && pa_cvolume_max(&info->volume) > PA_VOLUME_MUTED))
+        balance_ = info->volume;
+    if (!available_) {
+        setAvailable(true);
+    } else if (changed && opened_) {
+        const quint32 level = levelOf(volume_);
+        QMetaObject::invokeMethod(
+            this, [this, level] { emit levelChanged(level); }, Qt::QueuedConnection);
+    }
+    signalWaiters();
+}
+
+void PulseMixer::onSinkInfoEnd() {
+    if (!sinkQuestions_.empty())
+        sinkQuestions_.pop_front();
+}
+
+void PulseMixer::askForSink(pa_operation* op) {
+    if (op == nullptr)
+        return;
+    sinkQuestions_.push_back(writes_);
+    pa_operation_unref(op);
+}
+
+void PulseMixer::onSinkOrServerEvent(unsigned facility, unsigned type, quint32 index) {
+    if (facility == PA_SUBSCRIPTION_EVENT_SERVER) {
+        requestDefaultSink(); // the default sink may be another now
+    } else if (facility == PA_SUBSCRIPTION_EVENT_SINK && type == PA_SUBSCRIPTION_EVENT_CHANGE &&
+               sinkKnown_ && index == sinkIndex_) {
+        askForSink(pa_context_get_sink_info_by_index(context_, index, sinkInfoArrived, this));
     }
 }
 
-bool PulseMixer::iterateUntil(const std::function<bool()>& done, int boundMs) {
-    using namespace std::chrono;
-    const auto deadline = steady_clock::now() + milliseconds(boundMs);
-    while (!done()) {
-        const auto left = duration_cast<microseconds>(deadline - steady_clock::now()).count();
-        if (left <= 0)
-            return false;
-        // Unlike pa_mainloop_iterate(), poll waits at most until the deadline.
-        if (pa_mainloop_prepare(loop_, static_cast<int>(left)) < 0 || pa_mainloop_poll(loop_) < 0 ||
-            pa_mainloop_dispatch(loop_) < 0)
-            return false;
+void PulseMixer::reconnect() {
+    if (!opened_)
+        return; // closing: the loop stops after this turn
+    dropContext();
+    // libpulse watches the session bus for a server to appear and connects then.
+    connectContext(true);
+    stopRetry();
+    timeval when{};
+    pa_timeval_add(pa_gettimeofday(&when),
+                   static_cast<pa_usec_t>(retryDelayMs_) * PA_USEC_PER_MSEC);
+    retryDelayMs_ = std::min(retryDelayMs_ * 2, lastRetryMs);
+    pa_mainloop_api* api = pa_threaded_mainloop_get_api(loop_);
+    retry_ = api->time_new(api, &when, retryTimeReached, this);
+}
+
+void PulseMixer::retry() {
+    stopRetry();
+    if (context_ == nullptr || pa_context_get_state(context_) != PA_CONTEXT_READY)
+        reconnect();
+}
+
+void PulseMixer::stopRetry() {
+    if (retry_ != nullptr) {
+        pa_threaded_mainloop_get_api(loop_)->time_free(retry_);
+        retry_ = nullptr;
     }
-    return true;
+}
+
+void PulseMixer::signalWaiters() {
+    pa_threaded_mainloop_signal(loop_, 0);
+}
+
+void PulseMixer::connectContext(bool waitForServer) {
+    contextFailed_ = false;
+    sinkKnown_ = false;
+    context_ = pa_context_new(pa_threaded_mainloop_get_api(loop_), clientName().constData());
+    if (context_ == nullptr) {
+        contextFailed_ = true;
+        return;
+    }
+    pa_context_set_state_callback(context_, contextStateChanged, this);
+    const auto flags = static_cast<pa_context_flags_t>(
+        PA_CONTEXT_NOAUTOSPAWN | (waitForServer ? PA_CONTEXT_NOFAIL : PA_CONTEXT_NOFLAGS));
+    // A connection that fails at once is left to the retry.
+    if (pa_context_connect(context_, nullptr, flags, nullptr) < 0)
+        contextFailed_ = true;
+}
+
+void PulseMixer::dropContext() {
+    if (context_ == nullptr)
+        return;
+    pa_context_set_state_callback(context_, nullptr, nullptr);
+    pa_context_set_subscribe_callback(context_, nullptr, nullptr);
+    pa_context_disconnect(context_);
+    pa_context_unref(context_);
+    context_ = nullptr;
+    sinkQuestions_.clear();
+}
+
+void PulseMixer::closeLoop() {
+    if (loop_ == nullptr)
+        return;
+    {
+        const LoopLock lock(loop_);
+        opened_ = false;
+        stopRetry();
+        dropContext();
+        available_ = false;
+    }
+    pa_threaded_mainloop_stop(loop_);
+    pa_threaded_mainloop_free(loop_);
+    loop_ = nullptr;
+}
+
+void PulseMixer::setAvailable(bool available) {
+    if (available_ == available)
+        return;
+    available_ = available;
+    if (opened_)
+        QMetaObject::invokeMethod(
+            this, [this, available] { emit availableChanged(available); }, Qt::QueuedConnection);
+}
+
+void PulseMixer::requestDefaultSink() {
+    if (pa_operation* op = pa_context_get_server_info(context_, serverInfoArrived, this))
+        pa_operation_unref(op);
+}
+
+bool PulseMixer::waitUntil(const std::function<bool()>& done, int boundMs) {
+    struct Alarm {
+        pa_threaded_mainloop* loop;
+        bool rang = false;
+    } alarm{loop_};
+    timeval when{};
+    pa_timeval_add(pa_gettimeofday(&when), static_cast<pa_usec_t>(boundMs) * PA_USEC_PER_MSEC);
+    pa_mainloop_api* api = pa_threaded_mainloop_get_api(loop_);
+    pa_time_event* timer = api->time_new(
+        api, &when,
+        [](pa_mainloop_api*, pa_time_event*, const timeval*, void* userdata) {
+            auto* a = static_cast<Alarm*>(userdata);
+            a->rang = true;
+            pa_threaded_mainloop_signal(a->loop, 0);
+        },
+        &alarm);
+    while (!done() && !alarm.rang)
+        pa_threaded_mainloop_wait(loop_);
+    api->time_free(timer);
+    return done();
 }
 
 bool PulseMixer::await(pa_operation* op) {
     if (op == nullptr)
         return false;
-    iterateUntil([&] { return pa_operation_get_state(op) != PA_OPERATION_RUNNING || !connected(); },
-                 operationBoundMs);
+    pa_operation_set_state_callback(op, operationStateChanged, this);
+    waitUntil([op] { return pa_operation_get_state(op) != PA_OPERATION_RUNNING; },
+              operationBoundMs);
     // Cancelling drops the callback, so a late answer cannot write into a finished call's
     // variables.
     if (pa_operation_get_state(op) == PA_OPERATION_RUNNING)
         pa_operation_cancel(op);
     const bool done = pa_operation_get_state(op) == PA_OPERATION_DONE;
+    pa_operation_set_state_callback(op, nullptr, nullptr);
     pa_operation_unref(op);
     return done;
 }

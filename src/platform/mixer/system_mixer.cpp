@@ -6,10 +6,14 @@ SystemMixer::SystemMixer(std::vector<std::unique_ptr<Mixer>> candidates)
     : candidates_(std::move(candidates)) {}
 
 bool SystemMixer::open() {
+    if (opened_ != nullptr)
+        opened_->disconnect(this);
     opened_ = nullptr;
     for (const auto& candidate : candidates_) {
         if (candidate->open()) {
             opened_ = candidate.get();
+            connect(opened_, &Mixer::levelChanged, this, &Mixer::levelChanged);
+            connect(opened_, &Mixer::availableChanged, this, &Mixer::availableChanged);
             return true;
         }
     }

@@ -7,7 +7,8 @@
 
 namespace sonavek {
 
-// Whichever of several mixers opens first, in order of preference; every other call goes to it.
+// Whichever of several mixers opens first, in order of preference; every other call goes to
+// it, and its signals come from here.
 class SystemMixer final : public Mixer {
 public:
     explicit SystemMixer(std::vector<std::unique_ptr<Mixer>> candidates);

@@ -6,6 +6,8 @@
 
 using namespace sonavek;
 
+Q_DECLARE_METATYPE(std::vector<quint32>)
+
 class TestAlsaMixer : public QObject {
     Q_OBJECT
 
@@ -89,6 +91,31 @@ private slots:
         QFETCH(long, raw);
         QFETCH(quint32, level);
         QCOMPARE(AlsaVolumeScale(rawMinimum, rawMaximum).toLevel(raw), level);
+    }
+
+    // A write sets the loudest channel and keeps the others' share of it.
+    void writesKeepTheBalance_data() {
+        QTest::addColumn<std::vector<quint32>>("channels");
+        QTest::addColumn<quint32>("level");
+        QTest::addColumn<std::vector<quint32>>("written");
+
+        using Levels = std::vector<quint32>;
+        QTest::newRow("louder") << Levels{45, 30} << 90u << Levels{90, 60};
+        QTest::newRow("softer, rounded down") << Levels{30, 45} << 20u << Levels{13, 20};
+        QTest::newRow("equal stay equal") << Levels{7, 7} << 31u << Levels{31, 31};
+        QTest::newRow("to silence") << Levels{45, 30} << 0u << Levels{0, 0};
+        QTest::newRow("silence has no balance") << Levels{0, 0} << 20u << Levels{20, 20};
+        QTest::newRow("one silent channel stays silent") << Levels{0, 10} << 20u << Levels{0, 20};
+        QTest::newRow("mono") << Levels{5} << 9u << Levels{9};
+        QTest::newRow("no channels") << Levels{} << 9u << Levels{};
+        QTest::newRow("large levels do not overflow")
+            << Levels{2147483647u, 1073741823u} << 2147483647u << Levels{2147483647u, 1073741823u};
+    }
+    void writesKeepTheBalance() {
+        QFETCH(std::vector<quint32>, channels);
+        QFETCH(quint32, level);
+        QFETCH(std::vector<quint32>, written);
+        QCOMPARE(scaledToLoudest(channels, level), written);
     }
 
     // The card's own mixer can only be reached with a card; without one nothing may pretend.

@@ -3,9 +3,14 @@
 
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
+#include <QSignalSpy>
 #include <QTest>
+#include <algorithm>
 
 using namespace sonavek;
+
+Q_DECLARE_METATYPE(QList<quint32>)
 
 namespace {
 
@@ -24,19 +29,32 @@ std::optional<QString> pactl(const QStringList& arguments) {
     return QString::fromUtf8(process.readAllStandardOutput());
 }
 
+// How long the server may take to report something on a heavily loaded machine.
+constexpr int patience = 30000;
+
+// Runs the test desktop's sound-server script ("stop", "start").
+bool soundServer(const QString& command) {
+    return QProcess::execute(qEnvironmentVariable("SONAVEK_SOURCE_DIR") +
+                                 QStringLiteral("/scripts/test-sound-server.sh"),
+                             {command}) == 0;
+}
+
 bool setSpeakersVolume(const QStringList& channelVolumes) {
     return pactl(QStringList{"set-sink-volume", "speakers"} + channelVolumes).has_value();
 }
 
 // Each channel's raw volume, from "Volume: front-left: 30000 /  46% / -20.53 dB,   front-right:
 // ...".
-QList<quint32> speakersChannelVolumes() {
+QList<quint32> channelVolumes(const QString& sink) {
     static const QRegularExpression channel(QStringLiteral("[\\w-]+:\\s+(\\d+) /"));
     QList<quint32> volumes;
-    for (const auto& m :
-         channel.globalMatch(pactl({"get-sink-volume", "speakers"}).value_or(QString())))
+    for (const auto& m : channel.globalMatch(pactl({"get-sink-volume", sink}).value_or(QString())))
         volumes << m.captured(1).toUInt();
     return volumes;
+}
+
+QList<quint32> speakersChannelVolumes() {
+    return channelVolumes(QStringLiteral("speakers"));
 }
 
 // The index the server gives the sink "speakers", from "0\tspeakers\tmodule-null-sink.c\t...".
@@ -103,19 +121,32 @@ private slots:
         }
     }
 
-    void writesEveryChannel_data() {
+    // The loudest channel takes the level; the others keep their share of it.
+    void writesKeepTheBalance_data() {
+        QTest::addColumn<QStringList>("setBeforehand");
         QTest::addColumn<quint32>("level");
-        QTest::addColumn<quint32>("expected");
+        QTest::addColumn<QList<quint32>>("expected");
 
-        QTest::newRow("silent") << 0u << 0u;
-        QTest::newRow("middle") << 32768u << 32768u;
-        QTest::newRow("full") << 65536u << 65536u;
-        QTest::newRow("past full is not amplified") << 70000u << 65536u;
+        QTest::newRow("silent") << QStringList{"10000", "50000"} << 0u << QList<quint32>{0, 0};
+        // 10000 x 32768 / 50000 = 6553.6, rounded down.
+        QTest::newRow("middle") << QStringList{"10000", "50000"} << 32768u
+                                << QList<quint32>{6553, 32768};
+        QTest::newRow("full") << QStringList{"10000", "50000"} << 65536u
+                              << QList<quint32>{13107, 65536};
+        QTest::newRow("past full is not amplified")
+            << QStringList{"10000", "50000"} << 70000u << QList<quint32>{13107, 65536};
+        QTest::newRow("equal channels stay equal")
+            << QStringList{"30000"} << 20000u << QList<quint32>{20000, 20000};
+        QTest::newRow("from silence, equal")
+            << QStringList{"0"} << 20000u << QList<quint32>{20000, 20000};
+        QTest::newRow("down from amplified")
+            << QStringList{"98304", "49152"} << 32768u << QList<quint32>{32768, 16384};
     }
-    void writesEveryChannel() {
+    void writesKeepTheBalance() {
+        QFETCH(QStringList, setBeforehand);
         QFETCH(quint32, level);
-        QFETCH(quint32, expected);
-        QVERIFY(setSpeakersVolume({"10000", "50000"}));
+        QFETCH(QList<quint32>, expected);
+        QVERIFY(setSpeakersVolume(setBeforehand));
         PulseMixer mixer;
         QVERIFY(mixer.open());
         MixerControl control;
@@ -123,21 +154,108 @@ private slots:
 
         QVERIFY(mixer.writeLevel(control, level));
 
-        const QList<quint32> channels = speakersChannelVolumes();
-        QVERIFY(!channels.isEmpty());
-        for (quint32 channel : channels)
-            QCOMPARE(channel, expected);
-        const std::optional<quint32> read = mixer.readLevel(control);
-        QVERIFY(read);
-        QCOMPARE(*read, expected);
+        QCOMPARE(speakersChannelVolumes(), expected);
+        QCOMPARE(mixer.readLevel(control),
+                 std::optional<quint32>(*std::max_element(expected.begin(), expected.end())));
     }
 
-    void refusesASinkThatIsGone() {
+    // Silence has no balance of its own: the one from before it comes back.
+    void balanceSurvivesSilence() {
+        QVERIFY(setSpeakersVolume({"45000", "30000"}));
         PulseMixer mixer;
         QVERIFY(mixer.open());
-        const MixerControl gone{4000000, fullVolume};
-        QVERIFY(!mixer.readLevel(gone));
-        QVERIFY(!mixer.writeLevel(gone, 1000));
+        MixerControl control;
+        QVERIFY(mixer.findSpeakerVolume(control));
+
+        QVERIFY(mixer.writeLevel(control, 0));
+        QCOMPARE(speakersChannelVolumes(), (QList<quint32>{0, 0}));
+        QVERIFY(mixer.writeLevel(control, 45000));
+        QCOMPARE(speakersChannelVolumes(), (QList<quint32>{45000, 30000}));
+    }
+
+    // Changes made elsewhere are reported; the mixer's own writes are not.
+    void reportsChangesMadeElsewhereOnly() {
+        QVERIFY(setSpeakersVolume({"30000"}));
+        PulseMixer mixer;
+        QVERIFY(mixer.open());
+        MixerControl control;
+        QVERIFY(mixer.findSpeakerVolume(control));
+        QSignalSpy changes(&mixer, &Mixer::levelChanged);
+
+        QVERIFY(setSpeakersVolume({"12345"}));
+        QTRY_COMPARE_WITH_TIMEOUT(changes.size(), 1, patience);
+        QCOMPARE(changes.takeFirst().at(0).toUInt(), 12345u);
+
+        // The server reports its events in order: were the write reported, it would come
+        // before the change made after it.
+        QVERIFY(mixer.writeLevel(control, 20000));
+        QVERIFY(setSpeakersVolume({"40000", "15000"}));
+        QTRY_VERIFY_WITH_TIMEOUT(!changes.isEmpty(), patience);
+        QCOMPARE(changes.takeFirst().at(0).toUInt(), 40000u);
+        QCOMPARE(speakersChannelVolumes(), (QList<quint32>{40000, 15000}));
+    }
+
+    // The mixer acts on whichever sink is the default, and reports the level of a new one.
+    void followsTheDefaultSink() {
+        QVERIFY(setSpeakersVolume({"30000"}));
+        PulseMixer mixer;
+        QVERIFY(mixer.open());
+        MixerControl control;
+        QVERIFY(mixer.findSpeakerVolume(control));
+        QSignalSpy changes(&mixer, &Mixer::levelChanged);
+
+        const std::optional<QString> module =
+            pactl({"load-module", "module-null-sink", "sink_name=headphones"});
+        QVERIFY(module);
+        const auto unload = qScopeGuard([&] {
+            pactl({"set-default-sink", "speakers"});
+            pactl({"unload-module", module->trimmed()});
+        });
+        QVERIFY(pactl({"set-sink-volume", "headphones", "20000"}));
+        QVERIFY(pactl({"set-default-sink", "headphones"}));
+        QTRY_VERIFY_WITH_TIMEOUT(!changes.isEmpty() && changes.last().at(0).toUInt() == 20000u,
+                                 patience);
+        QCOMPARE(mixer.readLevel(control), std::optional<quint32>(20000));
+
+        QVERIFY(mixer.writeLevel(control, 0));
+        QCOMPARE(channelVolumes("headphones"), (QList<quint32>{0, 0}));
+        QCOMPARE(speakersChannelVolumes(), (QList<quint32>{30000, 30000}));
+
+        changes.clear();
+        QVERIFY(pactl({"set-default-sink", "speakers"}));
+        QTRY_VERIFY_WITH_TIMEOUT(!changes.isEmpty() && changes.last().at(0).toUInt() == 30000u,
+                                 patience);
+        QVERIFY(mixer.writeLevel(control, 10000));
+        QCOMPARE(speakersChannelVolumes(), (QList<quint32>{10000, 10000}));
+        QCOMPARE(channelVolumes("headphones"), (QList<quint32>{0, 0}));
+    }
+
+    // While the server is away nothing can be read or written; it is reported gone, and back
+    // once a server runs again.
+    void comesBackWithTheServer() {
+        PulseMixer mixer;
+        QVERIFY(mixer.open());
+        MixerControl control;
+        QVERIFY(mixer.findSpeakerVolume(control));
+        QSignalSpy availability(&mixer, &Mixer::availableChanged);
+
+        QVERIFY(soundServer("stop"));
+        QTRY_COMPARE_WITH_TIMEOUT(availability.size(), 1, patience);
+        QCOMPARE(availability.takeFirst().at(0).toBool(), false);
+        QVERIFY(!mixer.readLevel(control));
+        QVERIFY(!mixer.writeLevel(control, 1000));
+
+        QVERIFY(soundServer("start"));
+        QTRY_COMPARE_WITH_TIMEOUT(availability.size(), 1, patience);
+        QCOMPARE(availability.takeFirst().at(0).toBool(), true);
+        QCOMPARE(mixer.readLevel(control), std::optional<quint32>(fullVolume));
+        QVERIFY(mixer.writeLevel(control, 30000));
+        QCOMPARE(speakersChannelVolumes(), (QList<quint32>{30000, 30000}));
+        QSignalSpy changes(&mixer, &Mixer::levelChanged);
+        QVERIFY(setSpeakersVolume({"12345"}));
+        QTRY_COMPARE_WITH_TIMEOUT(changes.size(), 1, patience);
+        QCOMPARE(changes.takeFirst().at(0).toUInt(), 12345u);
+        QCOMPARE(availability.size(), 0);
     }
 
     void systemMixerUsesTheSoundServer() {

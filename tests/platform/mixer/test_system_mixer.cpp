@@ -1,6 +1,7 @@
 #include "fakes.h"
 #include "platform/mixer/system_mixer.h"
 
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace sonavek;
@@ -81,6 +82,32 @@ private slots:
         QVERIFY(!mixers.system->writeLevel(control, 5));
         QCOMPARE(mixers.serverLog.calls, QStringList{"mixer.open"});
         QCOMPARE(mixers.cardLog.calls, QStringList{"mixer.open"});
+    }
+
+    // Only the mixer in use speaks for the system's: the one passed over is not heard.
+    void passesOnTheNewsOfTheMixerInUse() {
+        TwoMixers mixers(false, true);
+        QVERIFY(mixers.system->open());
+        QSignalSpy levels(mixers.system.get(), &Mixer::levelChanged);
+        QSignalSpy availability(mixers.system.get(), &Mixer::availableChanged);
+
+        mixers.server->changeLevelElsewhere(1000);
+        mixers.server->setAvailable(true);
+        mixers.card->changeLevelElsewhere(12);
+        mixers.card->setAvailable(false);
+        QTRY_COMPARE(levels.size(), 1);
+        QTRY_COMPARE(availability.size(), 1);
+        QCOMPARE(levels.at(0).at(0).toUInt(), 12u);
+        QCOMPARE(availability.at(0).at(0).toBool(), false);
+
+        // Reopened on the server, the card's news are no longer the system's.
+        mixers.server->opens = true;
+        QVERIFY(mixers.system->open());
+        levels.clear();
+        mixers.card->changeLevelElsewhere(13);
+        mixers.server->changeLevelElsewhere(2000);
+        QTRY_COMPARE(levels.size(), 1);
+        QCOMPARE(levels.at(0).at(0).toUInt(), 2000u);
     }
 
     // Opening again looks again: a server started since may now be the one to use.
