@@ -5,8 +5,9 @@ TSAN_BUILD_DIR ?= build-tsan
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-# The tests that target tsan_tests (CMakeLists.txt) builds: the player's and the hot keys'.
-TSAN_TESTS = ^(test_mpg123_player_.*|test_key_release_filter|test_xcb_hot_key_source|test_hot_keys_without_x11)$$
+# The tests that target tsan_tests (CMakeLists.txt) builds: the player's, the mixer's and the
+# hot keys'.
+TSAN_TESTS = ^(test_mpg123_player_.*|test_pulse_mixer|test_mixer_without_server|test_key_release_filter|test_xcb_hot_key_source|test_hot_keys_without_x11)$$
 
 .PHONY: run test deps build build-asan build-tsan test-release test-asan test-tsan test-pipewire \
 	bench format format-check clean

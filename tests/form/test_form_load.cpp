@@ -88,7 +88,7 @@ private slots:
             QStringLiteral("mixer.find"),
             QStringLiteral("mixer.read(7)"),
             setCaption(Control::Label1, QStringLiteral("46")),
-            QStringLiteral("mixer.write(30146)"),
+            // Start-up shows the level and leaves it as it is: no write.
             setCaption(Control::Command5, QStringLiteral("&Mute")),
         };
         // When the desktop-wide keys start is no part of this order.
