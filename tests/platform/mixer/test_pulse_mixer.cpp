@@ -113,11 +113,10 @@ private slots:
         QVERIFY(mixer.open());
         MixerControl control;
         QVERIFY(mixer.findSpeakerVolume(control));
+        // PipeWire applies a change a moment after acknowledging it.
         for (quint32 level : {30000u, 12345u}) {
             QVERIFY(setSpeakersVolume({QString::number(level)}));
-            const std::optional<quint32> read = mixer.readLevel(control);
-            QVERIFY(read);
-            QCOMPARE(*read, level);
+            QTRY_COMPARE_WITH_TIMEOUT(mixer.readLevel(control), std::optional(level), patience);
         }
     }
 
