@@ -139,6 +139,7 @@ public:
 private:
     void closeRequest();
     void startHotKeys();
+    void sayHotKeysOff();
 
     FormServices services_;
     ControlState controls_;
