@@ -18,8 +18,11 @@ packages=(
     sox libsox-fmt-mp3 lame twolame imagemagick
     # a busy machine for proving the suite holds under load
     stress-ng
-    # the program's pictures: resources/render.sh renders them from SVG
+    # the program's pictures: resources/render.sh renders them from SVG, and the build renders
+    # the desktop's icons
     librsvg2-bin
+    # checks of the installed tree: desktop entry, AppStream metadata, man page
+    desktop-file-utils appstream groff-base man-db
     # fonts so widgets have text to draw under Xvfb
     fonts-dejavu-core
 )
