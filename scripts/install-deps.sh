@@ -12,6 +12,8 @@ packages=(
     xdg-utils
     # test desktop: X server, tray host, session bus, sound server, key injection
     xvfb xauth xdotool trayer dbus dbus-x11 pulseaudio pulseaudio-utils x11-utils
+    # the desktop's media controls, as a media-key daemon or applet drives them
+    playerctl
     # the same sound tests on PipeWire, the sound server of most desktops today
     pipewire pipewire-pulse wireplumber
     # test fixtures and analysis

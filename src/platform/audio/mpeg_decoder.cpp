@@ -95,6 +95,13 @@ bool MpegDecoder::readFormat(QString* reason) {
     return format_.isValid();
 }
 
+std::optional<qint64> MpegDecoder::lengthMicroseconds() const {
+    const off_t samples = mpg123_length(handle_);
+    if (samples <= 0 || format_.rate <= 0)
+        return std::nullopt;
+    return qint64(samples) * 1000000 / format_.rate;
+}
+
 MpegDecoder::Chunk MpegDecoder::decode(std::span<std::byte> buffer) {
     Chunk chunk;
     const std::size_t frame = format_.frameBytes();
