@@ -257,6 +257,7 @@ private slots:
         QVERIFY2(silence < (gapless ? std::chrono::microseconds(ClockedPlayer::kStep)
                                     : std::chrono::microseconds(kSilencePerBadFile)),
                  qPrintable(silenceText));
+        qInfo().noquote() << silenceText << QStringLiteral("and %1 kB read").arg(read / 1024);
         // However large the bad file, the player reads little of what it cannot play.
         QVERIFY2(read >= 0 && read < kReadLimit,
                  qPrintable(QStringLiteral("read %1 bytes").arg(read)));

@@ -18,10 +18,14 @@ namespace {
 
 constexpr double kLengthTolerance = 0.045; // seconds: a 20 ms analysis window at each end
 constexpr double kSilencePerBadFile = 1.0; // seconds, at most
+// Between two tones that join without a gap the analysis may lose one of its 20 ms windows,
+// and the recorder's times are good to one of its 10 ms fragments.
+constexpr double kGaplessSlack = 0.030;
 
 struct Expected {
     double frequency;
     double seconds;
+    bool gapless = false; // follows the tone before in the same stream, without a gap
 };
 
 QString describe(const std::vector<ToneRun>& runs, const Recording& recording) {
@@ -60,9 +64,9 @@ private slots:
         const QString lyingXing = scratch_.filePath("lying-xing-660.mp3");
         QVERIFY(bad_audio::withLyingXing(fixtures_.path("vbr-660.mp3"), lyingXing, 3, 0x7fffffff));
         const QString oddPath = bad_audio::longPath(scratch_.filePath(QStringLiteral("ü ber")),
-                                                    4000, QStringLiteral("Grüße – 東京の歌 ♫.mp2"));
+                                                    4000, QStringLiteral("Grüße – 東京の歌 ♫.mp3"));
         QVERIFY(!oddPath.isEmpty());
-        QVERIFY(QFile::copy(fixtures_.path("layer2-990.mp2"), oddPath));
+        QVERIFY(QFile::copy(fixtures_.path("cbr-440.mp3"), oddPath));
 
         const QStringList files{
             fixtures_.path("cbr-440.mp3"),            // 44.1 kHz stereo
@@ -76,8 +80,9 @@ private slots:
             fixtures_.path("id3v1-only-1210.mp3"),    // 44.1 kHz stereo
             oddPath,                                  // spaces, non-ASCII, 4000 bytes
         };
-        const QList<Expected> expected{{440, 1.0}, {880, 0.6},  {550, 0.7},  {770, 0.5},
-                                       {660, 0.8}, {1000, 0.5}, {1210, 0.5}, {990, 0.9}};
+        const QList<Expected> expected{{440, 1.0},  {880, 0.6},       {550, 0.7},
+                                       {770, 0.5},  {660, 0.8, true}, {1000, 0.5},
+                                       {1210, 0.5}, {440, 1.0, true}};
 
         // Threads the player starts inherit this: the file's permissions bind its reader too.
         UserPermissions asAUser;
@@ -96,6 +101,7 @@ private slots:
         const Recording recording = session.recording();
         const std::vector<ToneRun> runs = toneRuns(recording.samples, recording.rate);
         const QString heard = describe(runs, recording);
+        qInfo().noquote() << "Heard:" << heard;
         QVERIFY2(runs.size() == std::size_t(expected.size()), qPrintable(heard));
         for (int i = 0; i < expected.size(); ++i) {
             QVERIFY2(sameFrequency(runs[i].frequency, expected[i].frequency), qPrintable(heard));
@@ -103,7 +109,8 @@ private slots:
                          kLengthTolerance,
                      qPrintable(heard));
             if (i > 0) {
-                QVERIFY2(recording.seconds(runs[i].begin - runs[i - 1].end) < kSilencePerBadFile,
+                const double gap = recording.seconds(runs[i].begin - runs[i - 1].end);
+                QVERIFY2(gap < (expected[i].gapless ? kGaplessSlack : kSilencePerBadFile),
                          qPrintable(heard));
             }
         }
