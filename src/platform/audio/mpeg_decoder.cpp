@@ -62,7 +62,10 @@ MpegDecoder::open(const QString& path, const std::atomic<bool>& cancelled, QStri
     AudioFile* io = file.get();
     std::unique_ptr<MpegDecoder> decoder(new MpegDecoder(handle, std::move(file)));
 
-    mpg123_param(handle, MPG123_ADD_FLAGS, MPG123_GAPLESS | MPG123_QUIET, 0.0);
+    // ID3v2 tags are skipped by seeking, not read: nothing here shows them, and a tag may
+    // claim hundreds of megabytes (pictures, or junk), which the decoder would read whole
+    // into memory before it plays or ends.
+    mpg123_param(handle, MPG123_ADD_FLAGS, MPG123_GAPLESS | MPG123_QUIET | MPG123_SKIP_ID3V2, 0.0);
     mpg123_param(handle, MPG123_RESYNC_LIMIT, kResyncLimit, 0.0);
     // Every rate the file may have, mono or stereo, always 16-bit: no resampling here.
     mpg123_format_none(handle);
