@@ -214,7 +214,11 @@ private slots:
         std::chrono::microseconds heardTime{0};
         for (const auto& stream : streams) {
             QVERIFY(stream.flushes.empty());
-            QVERIFY(stream.heard == stream.written);
+            QVERIFY2(stream.heard == stream.written,
+                     qPrintable(QStringLiteral("%1 of the %2 bytes written to the %3 stream heard")
+                                    .arg(stream.heard.size())
+                                    .arg(stream.written.size())
+                                    .arg(formatText(stream.format.rate, stream.format.channels))));
             heardBytes.insert(heardBytes.end(), stream.heard.begin(), stream.heard.end());
             heardStretches.push_back({stream.format.rate, stream.format.channels, stream.heard});
             heardTime += timeBefore(qint64(stream.heard.size() / stream.format.frameBytes()),
