@@ -1,5 +1,6 @@
 # sonavek_add_test(NAME SOURCES file... [LIBS lib...] [LABELS label...] [LOCKS lock...]
-#                  [TIMEOUT seconds] [ALSO_ON_PIPEWIRE [PIPEWIRE_ON_REQUEST]])
+#                  [TIMEOUT seconds] [ALSO_ON_PIPEWIRE [PIPEWIRE_ON_REQUEST]]
+#                  [DESKTOP option...])
 # One QtTest executable per test. Labels: "core" (logic, no display), "gui" (widgets under
 # the test desktop's X server), "real" (the test desktop's tray host, sound server or keys).
 # LOCKS names shared parts of the test desktop the test must have to itself while it runs:
@@ -10,15 +11,23 @@
 # run "pipewire-on-request", which `make test` leaves out and `make test-pipewire` runs: without
 # the real-time scheduling a desktop gives it, PipeWire's graph breaks up on a busy machine, and
 # recordings of it then show gaps that are not the program's.
+# DESKTOP runs the test in a test desktop of its own, started with these options of
+# scripts/with-test-desktop.sh (--no-x, --portal FILE, ...), instead of the shared one.
 function(sonavek_add_test name)
     cmake_parse_arguments(T "ALSO_ON_PIPEWIRE;PIPEWIRE_ON_REQUEST" "TIMEOUT"
-        "SOURCES;LIBS;LABELS;LOCKS" ${ARGN})
+        "SOURCES;LIBS;LABELS;LOCKS;DESKTOP" ${ARGN})
     if(NOT T_TIMEOUT)
         set(T_TIMEOUT 300)
     endif()
     add_executable(${name} ${T_SOURCES})
     target_link_libraries(${name} PRIVATE Qt6::Test sonavek_test_support ${T_LIBS})
-    add_test(NAME ${name} COMMAND ${name})
+    if(T_DESKTOP)
+        add_test(NAME ${name}
+            COMMAND ${PROJECT_SOURCE_DIR}/scripts/with-test-desktop.sh ${T_DESKTOP}
+                    $<TARGET_FILE:${name}>)
+    else()
+        add_test(NAME ${name} COMMAND ${name})
+    endif()
     set_tests_properties(${name} PROPERTIES LABELS "${T_LABELS}" TIMEOUT ${T_TIMEOUT}
         ENVIRONMENT "SONAVEK_SOURCE_DIR=${PROJECT_SOURCE_DIR};SONAVEK_BINARY_DIR=${PROJECT_BINARY_DIR}")
     if(T_LOCKS)

@@ -6,20 +6,29 @@
 # Everything lives in a private XDG_RUNTIME_DIR, so several desktops can run side by side.
 # The sound server is test-sound-server.sh's, which a test may call to restart it.
 #
-# Usage: with-test-desktop.sh [--no-tray] [--no-sound] [--pipewire] [--no-x] COMMAND [ARGS...]
+# Usage: with-test-desktop.sh [--no-tray] [--no-sound] [--pipewire] [--no-x] [--portal FILE]
+#                             COMMAND [ARGS...]
 #   --no-tray   no tray host (the program must cope without one)
 #   --no-sound  no sound server (the program must cope without one)
 #   --pipewire  PipeWire with WirePlumber and pipewire-pulse as the sound server
 #   --no-x      no X server at all (as on a session without X11)
+#   --portal FILE  a Wayland session's desktop portal: the session says it is Wayland
+#               (XDG_SESSION_TYPE) and FILE, the stand-in global-shortcuts portal of
+#               tests/support/portal, serves the portal's name on the session bus
 set -euo pipefail
 
-with_tray=1 with_sound=1 with_x=1 sound_server=pulseaudio
+with_tray=1 with_sound=1 with_x=1 sound_server=pulseaudio portal=
 while [ $# -gt 0 ]; do
     case "$1" in
     --no-tray) with_tray=0 ;;
     --no-sound) with_sound=0 ;;
     --pipewire) sound_server=pipewire ;;
     --no-x) with_x=0 with_tray=0 ;;
+    --portal)
+        [ $# -ge 2 ] || { echo "--portal needs the stand-in portal's file" >&2; exit 2; }
+        portal=$2
+        shift
+        ;;
     --) shift; break ;;
     -*) echo "unknown option: $1" >&2; exit 2 ;;
     *) break ;;
@@ -27,7 +36,7 @@ while [ $# -gt 0 ]; do
     shift
 done
 [ $# -gt 0 ] || {
-    echo "usage: $0 [--no-tray] [--no-sound] [--pipewire] [--no-x] COMMAND..." >&2
+    echo "usage: $0 [--no-tray] [--no-sound] [--pipewire] [--no-x] [--portal FILE] COMMAND..." >&2
     exit 2
 }
 
@@ -86,6 +95,14 @@ fi
 # The session bus: the tray protocol (StatusNotifierItem) and accessibility look for one.
 eval "$(dbus-launch --sh-syntax)"
 pids+=("$DBUS_SESSION_BUS_PID")
+
+if [ -n "$portal" ]; then
+    export XDG_SESSION_TYPE=wayland
+    "$portal" >"$runtime/portal.log" 2>&1 &
+    pids+=($!)
+    # It says "ready" once it owns the portal's name.
+    wait_for grep -qx ready "$runtime/portal.log" || { cat "$runtime/portal.log" >&2; exit 1; }
+fi
 
 if [ "$with_tray" = 1 ]; then
     # trayer has a window once it is ready to embed icons. It now and then exits at once

@@ -28,6 +28,9 @@ PlayListForm::PlayListForm(const FormServices& services, QObject* parent)
             [this](TrayActivation activation) { tray_.PicHook_MouseMove(activation); });
     connect(&services.hotKeys, &HotKeySource::keyReleased, this,
             [this](HotKey key) { hotKeyReleases_.post([this, key] { WinHook1_KeyUpHook(key); }); });
+    // The desktop may turn the keys down long after start-up (the user answering its
+    // question): said then, the same way as when the session has none.
+    connect(&services.hotKeys, &HotKeySource::unavailable, this, [this] { sayHotKeysOff(); });
 }
 
 void PlayListForm::Form_Load(const std::function<void()>& windowSteps) {
@@ -49,11 +52,7 @@ void PlayListForm::Form_Load(const std::function<void()>& windowSteps) {
 void PlayListForm::startHotKeys() {
     HotKeySource& keys = services_.hotKeys;
     if (!keys.isSupported()) {
-        services_.messages.show(
-            QStringLiteral("Desktop-wide hot keys need an X11 session, and this session has "
-                           "none, so the Ctrl+Alt hot keys are off. The window's own keys and "
-                           "menus still work."),
-            MessageStyle::information());
+        sayHotKeysOff();
         return;
     }
     const QList<HotKey> refused = keys.start();
@@ -66,6 +65,15 @@ void PlayListForm::startHotKeys() {
                                            "so Sonavek cannot: %1. The other hot keys work.")
                                 .arg(names.join(QStringLiteral(", "))),
                             MessageStyle::warning());
+}
+
+void PlayListForm::sayHotKeysOff() {
+    services_.messages.show(
+        QStringLiteral("The system-wide Ctrl+Alt hot keys are off: this desktop gives Sonavek "
+                       "neither X11 key grabs nor global shortcuts. The desktop's media keys "
+                       "still control playback through its media controls (MPRIS), and the "
+                       "window's own keys and menus still work."),
+        MessageStyle::information());
 }
 
 bool PlayListForm::run(Control control) {

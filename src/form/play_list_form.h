@@ -142,6 +142,7 @@ public:
 private:
     void closeRequest();
     void startHotKeys();
+    void sayHotKeysOff();
 
     FormServices services_;
     ControlState controls_;

@@ -28,6 +28,9 @@ public:
 
 signals:
     void keyReleased(sonavek::HotKey key);
+    // The desktop turned the keys down after start(): it has no shortcut service after all,
+    // or the user refused them. Emitted at most once; no key is released after it.
+    void unavailable();
 };
 
 } // namespace sonavek

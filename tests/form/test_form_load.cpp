@@ -136,6 +136,26 @@ private slots:
         QVERIFY2(f.messages.shown[0].text.contains(message), qPrintable(f.messages.shown[0].text));
         QCOMPARE(f.messages.shown[0].style, style);
     }
+
+    // A desktop that turns the keys down after start-up (the user refused them) gets the same
+    // message as a session without them, once, when it says so; the media keys are named.
+    void hotKeysTurnedDownLater() {
+        FormFixture f;
+        f.form.Form_Load();
+        QCOMPARE(f.messages.shown.size(), 0);
+        f.hotKeys.turnDown();
+        QCOMPARE(f.messages.shown.size(), 1);
+        const QString text = f.messages.shown[0].text;
+        QVERIFY2(text.contains(QStringLiteral("hot keys are off")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("media keys")), qPrintable(text));
+        QCOMPARE(f.messages.shown[0].style, MessageStyle::information());
+
+        FormFixture without;
+        without.hotKeys.supported = false;
+        without.form.Form_Load();
+        QCOMPARE(without.messages.shown.size(), 1);
+        QCOMPARE(without.messages.shown[0].text, text);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestFormLoad)

@@ -157,6 +157,7 @@ public:
     bool isSupported() const override { return supported; }
     QList<HotKey> start() override;
     void release(HotKey key) { emit keyReleased(key); }
+    void turnDown() { emit unavailable(); }
 
     bool supported = true;
     QList<HotKey> refused;

@@ -1,0 +1,44 @@
+// The stand-in global-shortcuts portal, run on the test desktop's session bus.
+// Usage: sonavek_test_portal [--without-registry] [--without-global-shortcuts] [--refuse]
+//   --without-registry          a portal older than 1.19, without the app-id registry
+//   --without-global-shortcuts  a portal whose desktop has no global shortcuts
+//   --refuse                    the user refuses the shortcuts
+// Prints "ready" once it owns the portal's name.
+#include "stand_in_portal.h"
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusError>
+#include <cstdio>
+
+using sonavek::test::StandInPortal;
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    StandInPortal::Behaviour behaviour;
+    const QStringList arguments = app.arguments().mid(1);
+    for (const QString& argument : arguments) {
+        if (argument == QStringLiteral("--without-registry"))
+            behaviour.registry = false;
+        else if (argument == QStringLiteral("--without-global-shortcuts"))
+            behaviour.globalShortcuts = false;
+        else if (argument == QStringLiteral("--refuse"))
+            behaviour.bindResponse = 1;
+        else {
+            std::fprintf(stderr, "unknown argument: %s\n", qPrintable(argument));
+            return 2;
+        }
+    }
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    StandInPortal portal(bus, behaviour);
+    if (!bus.registerVirtualObject(QStringLiteral("/org/freedesktop/portal/desktop"), &portal,
+                                   QDBusConnection::SubPath) ||
+        !bus.registerService(QStringLiteral("org.freedesktop.portal.Desktop"))) {
+        std::fprintf(stderr, "cannot serve the portal: %s\n",
+                     qPrintable(bus.lastError().message()));
+        return 1;
+    }
+    std::printf("ready\n");
+    std::fflush(stdout);
+    return QCoreApplication::exec();
+}
