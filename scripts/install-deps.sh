@@ -12,14 +12,19 @@ packages=(
     xdg-utils
     # test desktop: X server, tray host, session bus, sound server, key injection
     xvfb xauth xdotool trayer dbus dbus-x11 pulseaudio pulseaudio-utils x11-utils
+    # the desktop's media controls, as a media-key daemon or applet drives them
+    playerctl
     # the same sound tests on PipeWire, the sound server of most desktops today
     pipewire pipewire-pulse wireplumber
     # test fixtures and analysis
     sox libsox-fmt-mp3 lame twolame imagemagick
     # a busy machine for proving the suite holds under load
     stress-ng
-    # the program's pictures: resources/render.sh renders them from SVG
+    # the program's pictures: resources/render.sh renders them from SVG, and the build renders
+    # the desktop's icons
     librsvg2-bin
+    # checks of the installed tree: desktop entry, AppStream metadata, man page
+    desktop-file-utils appstream groff-base man-db
     # fonts so widgets have text to draw under Xvfb
     fonts-dejavu-core
 )

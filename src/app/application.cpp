@@ -5,6 +5,7 @@
 #include "dialogs/disclaimer_dialog.h"
 #include "form/play_list_form.h"
 #include "platform/audio/create_player.h"
+#include "platform/dbus/mpris_service.h"
 #include "platform/hotkeys/create_hot_key_source.h"
 #include "platform/mixer/system_mixer.h"
 #include "platform/qt/qt_file_dialog.h"
@@ -39,6 +40,7 @@ Application::Application() : window_(std::make_unique<MainWindow>()) {
                                 [this] { form_->StartSysInfo(); },
                             });
     connect(window_.get(), &MainWindow::closed, this, &Application::endSession);
+    mpris_ = std::make_unique<MprisService>(form_->media());
 
     // The window hides into the tray while message boxes come and go: closing the last
     // visible box must not end the program. It ends when its own windows have closed.
@@ -46,6 +48,7 @@ Application::Application() : window_(std::make_unique<MainWindow>()) {
 }
 
 Application::~Application() {
+    mpris_.reset();
     form_.reset(); // the logic goes before the services it uses
 }
 
@@ -62,6 +65,7 @@ void Application::endSession() {
     player_->disconnect();
     player_->stop();
     hotKeys_.reset();
+    mpris_.reset(); // the desktop's media controls no longer list the player
     tray_->remove();
     quitWhenNoWindowRemains();
 }

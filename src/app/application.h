@@ -9,6 +9,7 @@ namespace sonavek {
 
 class HotKeySource;
 class MainWindow;
+class MprisService;
 class Mixer;
 class Player;
 class PlayListForm;
@@ -50,6 +51,7 @@ private:
     std::unique_ptr<ShellLauncher> shell_;
     std::unique_ptr<SystemInfoLauncher> systemInfo_;
     std::unique_ptr<PlayListForm> form_;
+    std::unique_ptr<MprisService> mpris_;
 };
 
 } // namespace sonavek

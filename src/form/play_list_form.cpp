@@ -19,7 +19,8 @@ PlayListForm::PlayListForm(const FormServices& services, QObject* parent)
       sequencer_(controls_, playList_, services.player, services.messages,
                  [this] { tray_.HideToTray(); }),
       volume_(controls_, slider_, playList_, services.mixer, services.messages),
-      links_(services.shell, services.messages) {
+      links_(services.shell, services.messages),
+      media_(controls_, playList_, sequencer_, services.player, [this](Control c) { run(c); }) {
     for (const CommandRow& row : commandTable())
         controls_.reset(row.id, {row.caption, row.enabled, row.visible});
     connect(&slider_, &SliderModel::valueChanged, this, [this] { volume_.Slider1_Change(); });

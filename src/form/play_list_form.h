@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controls/control_state.h"
+#include "desktop/media_session.h"
 #include "desktop/shell_links.h"
 #include "desktop/tray_controller.h"
 #include "form/command_table.h"
@@ -56,6 +57,8 @@ public:
     const Sequencer& sequencer() const { return sequencer_; }
     const PlayListStorage& storage() const { return storage_; }
     const VolumeController& volume() const { return volume_; }
+    // The player as the desktop's media controls see and drive it.
+    MediaSession& media() { return media_; }
 
     // Prepares the controls before the window first shows. windowSteps runs where the window
     // sets up its toolbar and pictures.
@@ -152,6 +155,7 @@ private:
     Sequencer sequencer_;
     VolumeController volume_;
     ShellLinks links_;
+    MediaSession media_;
     OnePerTurn hotKeyReleases_;
 };
 

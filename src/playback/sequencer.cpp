@@ -36,14 +36,18 @@ void Sequencer::MP3PlayList() {
         currentTrack_ = -1;
         playState_ = PlayState::Stopped;
         presenter_.listEnded(playState_);
+        emit changed();
         return;
     }
     // An index outside the list reads as the empty text, which has no extension.
     const QString path = playList_.text(currentTrack_);
-    if (!isPlayable(path))
+    if (!isPlayable(path)) {
+        emit changed();
         return; // halted: nothing starts, and no end of playback will follow
+    }
     player_.load(path);
     player_.start();
+    emit changed();
 }
 
 void Sequencer::Mp3Play1_ThreadEnded() {
@@ -53,6 +57,7 @@ void Sequencer::Mp3Play1_ThreadEnded() {
         presenter_.stopCompleted(playState_);
         currentTrack_ = -1;
         presenter_.pauseAndSeekEnded();
+        emit changed();
         return;
     }
     MP3PlayList();
@@ -107,6 +112,7 @@ void Sequencer::stop() {
     currentTrack_ = -1;
     playState_ = PlayState::Stopped;
     presenter_.stopping(playState_);
+    emit changed();
 }
 
 void Sequencer::PauseMenu2_Click() {
@@ -118,6 +124,7 @@ void Sequencer::PauseMenu2_Click() {
     player_.pauseToggle();
     paused_ = !paused_;
     presenter_.pauseToggled(paused_);
+    emit changed();
 }
 
 void Sequencer::seekTo(qint32 target) {
@@ -156,6 +163,7 @@ void Sequencer::playfromcurrentmenu_Click() {
     MP3PlayList();
     playState_ = PlayState::Playing;
     presenter_.playingFromSelected(playState_);
+    emit changed();
 }
 
 void Sequencer::warnOutputUnavailable(const QString& reason) {

@@ -46,6 +46,11 @@ public:
     PlayState playState() const { return playState_; }
     bool isPaused() const { return paused_; }
 
+signals:
+    // The play state, the pause side or the current entry may have changed, or a playback
+    // started.
+    void changed();
+
 private:
     // The path the next advance will start, if it starts one.
     QString nextToStart() const;

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <optional>
 
 namespace sonavek {
 
@@ -43,6 +44,12 @@ public:
     virtual void pauseToggle() = 0;
     virtual void stop() = 0;
     virtual void queueNext(const QString& path) = 0;
+    // Whether the running playback holds still after pauseToggle(). Every start() begins
+    // unpaused; false while nothing plays.
+    virtual bool isPaused() const = 0;
+    // How long the file at path plays, in microseconds, as far as its headers tell without
+    // decoding it all; none when they do not say or the file cannot be played.
+    virtual std::optional<qint64> lengthOf(const QString& path) const = 0;
 
 signals:
     void threadEnded();

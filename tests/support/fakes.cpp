@@ -37,10 +37,13 @@ void FakePlayer::load(const QString& path) {
 void FakePlayer::start() {
     log_.add(QStringLiteral("player.start"));
     playing = true;
+    paused = false;
 }
 
 void FakePlayer::pauseToggle() {
     log_.add(QStringLiteral("player.pause"));
+    if (playing)
+        paused = !paused;
 }
 
 void FakePlayer::stop() {
@@ -51,11 +54,17 @@ void FakePlayer::stop() {
 
 void FakePlayer::endPlayback() {
     playing = false;
+    paused = false;
     QMetaObject::invokeMethod(this, &Player::threadEnded, Qt::QueuedConnection);
 }
 
 void FakePlayer::queueNext(const QString& path) {
     log_.add(QStringLiteral("player.queueNext(%1)").arg(path));
+}
+
+std::optional<qint64> FakePlayer::lengthOf(const QString& path) const {
+    const auto found = lengths.constFind(path);
+    return found == lengths.constEnd() ? std::nullopt : std::optional<qint64>(*found);
 }
 
 void FakePlayer::endSoon() {

@@ -12,6 +12,7 @@
 #include "services/tray_icon.h"
 #include "services/window_host.h"
 
+#include <QHash>
 #include <QList>
 #include <functional>
 #include <optional>
@@ -73,6 +74,8 @@ public:
     void pauseToggle() override;
     void stop() override;
     void queueNext(const QString& path) override;
+    bool isPaused() const override { return paused; }
+    std::optional<qint64> lengthOf(const QString& path) const override;
 
     // Queues threadEnded() to the event loop, as the real player does.
     void endPlayback();
@@ -80,6 +83,10 @@ public:
     void endSoon();
     // When true, stop() of a running playback queues threadEnded() (the usual case).
     bool playing = false;
+    // Toggled by pauseToggle() while playing; cleared by start(), stop() and every end.
+    bool paused = false;
+    // What lengthOf() answers, by path; a path not here has no known length.
+    QHash<QString, qint64> lengths;
 
 private:
     CallLog& log_;

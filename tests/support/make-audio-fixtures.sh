@@ -23,6 +23,10 @@
 #   halves.wav          the unsplit 2.0 s tone, for comparison
 #   steady-600.mp3      600, 8.0   CBR 128 kbps: long enough to act on while it plays, even
 #                                  on a loaded machine
+#   format-change-1000.mp3         two encodings in one file, as joined streams come: 10 ms
+#                                  of 700 Hz at 44.1 kHz stereo (shorter than the output's
+#                                  start threshold), then 1000 Hz for 0.5 s, 22.05 kHz mono
+#   id3v1-only-1210.mp3 1210, 0.5  CBR 128 kbps with an ID3v1 tag and no ID3v2 tag
 set -euo pipefail
 
 long=0
@@ -97,6 +101,16 @@ twolame --quiet -b 192 "$work/half-2.wav" "$out/halves-2.mp2"
 
 tone steady.wav 44100 2 600 8.0
 mp3 -b 128 "$work/steady.wav" "$out/steady-600.mp3"
+
+tone change-head.wav 44100 2 700 0.01
+mp3 -b 128 "$work/change-head.wav" "$work/change-head.mp3"
+tone change-tail.wav 22050 1 1000 0.5
+mp3 -m m -b 64 "$work/change-tail.wav" "$work/change-tail.mp3"
+cat "$work/change-head.mp3" "$work/change-tail.mp3" >"$out/format-change-1000.mp3"
+
+tone id3v1.wav 44100 2 1210 0.5
+mp3 -b 128 --id3v1-only --tt "Only an ID3v1 tag" --ta Sonavek "$work/id3v1.wav" \
+    "$out/id3v1-only-1210.mp3"
 
 if [ "$long" = 1 ]; then
     tone long.wav 44100 2 440 60

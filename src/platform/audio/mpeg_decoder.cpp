@@ -62,7 +62,10 @@ MpegDecoder::open(const QString& path, const std::atomic<bool>& cancelled, QStri
     AudioFile* io = file.get();
     std::unique_ptr<MpegDecoder> decoder(new MpegDecoder(handle, std::move(file)));
 
-    mpg123_param(handle, MPG123_ADD_FLAGS, MPG123_GAPLESS | MPG123_QUIET, 0.0);
+    // ID3v2 tags are skipped by seeking, not read: nothing here shows them, and a tag may
+    // claim hundreds of megabytes (pictures, or junk), which the decoder would read whole
+    // into memory before it plays or ends.
+    mpg123_param(handle, MPG123_ADD_FLAGS, MPG123_GAPLESS | MPG123_QUIET | MPG123_SKIP_ID3V2, 0.0);
     mpg123_param(handle, MPG123_RESYNC_LIMIT, kResyncLimit, 0.0);
     // Every rate the file may have, mono or stereo, always 16-bit: no resampling here.
     mpg123_format_none(handle);
@@ -93,6 +96,13 @@ bool MpegDecoder::readFormat(QString* reason) {
     }
     format_ = PcmFormat{static_cast<int>(rate), channels};
     return format_.isValid();
+}
+
+std::optional<qint64> MpegDecoder::lengthMicroseconds() const {
+    const off_t samples = mpg123_length(handle_);
+    if (samples <= 0 || format_.rate <= 0)
+        return std::nullopt;
+    return qint64(samples) * 1000000 / format_.rate;
 }
 
 MpegDecoder::Chunk MpegDecoder::decode(std::span<std::byte> buffer) {

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <span>
 
 struct mpg123_handle_struct;
@@ -28,6 +29,9 @@ public:
 
     // The format of the samples decode() returns next.
     PcmFormat format() const { return format_; }
+    // The playing time the file's headers give (a Xing or LAME tag, or the frame count a
+    // constant bit rate implies); none when they give none.
+    std::optional<qint64> lengthMicroseconds() const;
 
     struct Chunk {
         std::size_t bytes = 0;      // whole frames of the format before this call

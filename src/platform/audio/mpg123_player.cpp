@@ -1,5 +1,6 @@
 #include "platform/audio/mpg123_player.h"
 
+#include "platform/audio/mpeg_decoder.h"
 #include "platform/audio/playback_thread.h"
 #include "platform/audio/pulse_output.h"
 
@@ -71,6 +72,14 @@ void Mpg123Player::stop() {
 void Mpg123Player::queueNext(const QString& path) {
     if (playing_)
         thread_->queueNext(path);
+}
+
+std::optional<qint64> Mpg123Player::lengthOf(const QString& path) const {
+    const std::atomic<bool> notCancelled = false;
+    QString reason;
+    const std::unique_ptr<audio::MpegDecoder> decoder =
+        audio::MpegDecoder::open(path, notCancelled, &reason);
+    return decoder ? decoder->lengthMicroseconds() : std::nullopt;
 }
 
 void Mpg123Player::finishPlayback() {

@@ -30,6 +30,8 @@ public:
     void pauseToggle() override;
     void stop() override;
     void queueNext(const QString& path) override;
+    bool isPaused() const override { return paused_; }
+    std::optional<qint64> lengthOf(const QString& path) const override;
 
 private:
     struct Report {

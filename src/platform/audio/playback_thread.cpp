@@ -301,6 +301,11 @@ PlaybackThread::Next PlaybackThread::feed(Playback& playback, Clock::time_point 
         playback.started = true;
         rested_ = false;
     }
+    if (chunk.formatChanged && playback.started) {
+        // What was written in the old format is all of it: even when it is shorter than the
+        // start threshold it must play before the stream is opened anew.
+        output_->playOut();
+    }
     if (chunk.ended) {
         playback.endFrame = written_;
         playback.decoder.reset();

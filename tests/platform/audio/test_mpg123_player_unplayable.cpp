@@ -2,13 +2,13 @@
 // next file plays as usual.
 #include "audio_fixtures.h"
 #include "player_session.h"
+#include "user_permissions.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cmath>
 #include <sys/stat.h>
-#include <unistd.h>
 
 using namespace sonavek;
 using namespace sonavek::test;
@@ -35,9 +35,12 @@ private slots:
     void endsAtOnceAndTheNextFilePlays() {
         QFETCH(QString, kind);
         const QString path = unplayable(kind);
+        // Threads the player starts inherit this: the file's permissions bind its reader too.
+        UserPermissions asAUser;
+        QFile probe(path);
         if (kind == QLatin1String("unreadable") &&
-            ::access(QFile::encodeName(path).constData(), R_OK) == 0)
-            QSKIP("Permissions do not keep this user (root) from reading a file.");
+            (!asAUser.ok() || probe.open(QIODevice::ReadOnly)))
+            QSKIP("This user reads files whatever their permissions say.");
 
         PlayerSession session;
         QString error;

@@ -4,13 +4,13 @@
 
 namespace sonavek::test {
 
-ReferencePcm decodeReferencePcm(const QString& path) {
-    ReferencePcm pcm;
+std::vector<ReferencePcm> decodeReferenceStretches(const QString& path) {
+    std::vector<ReferencePcm> stretches;
     mpg123_init(); // needed once by older versions, harmless after
     int error = MPG123_OK;
     mpg123_handle* handle = mpg123_new(nullptr, &error);
     if (!handle)
-        return pcm;
+        return stretches;
     mpg123_param(handle, MPG123_ADD_FLAGS, MPG123_GAPLESS | MPG123_QUIET, 0.0);
     // 16-bit only, any rate, the file's own channels.
     mpg123_format_none(handle);
@@ -25,19 +25,31 @@ ReferencePcm decodeReferencePcm(const QString& path) {
     int encoding = 0;
     if (mpg123_open(handle, path.toLocal8Bit().constData()) == MPG123_OK &&
         mpg123_getformat(handle, &rate, &channels, &encoding) == MPG123_OK) {
+        stretches.push_back({int(rate), channels, {}});
         unsigned char block[16384];
         size_t done = 0;
         int result = MPG123_OK;
         while (result == MPG123_OK || result == MPG123_NEW_FORMAT) {
             result = mpg123_read(handle, block, sizeof block, &done);
             const auto* from = reinterpret_cast<const std::byte*>(block);
-            pcm.bytes.insert(pcm.bytes.end(), from, from + done);
+            stretches.back().bytes.insert(stretches.back().bytes.end(), from, from + done);
+            if (result == MPG123_NEW_FORMAT &&
+                mpg123_getformat(handle, &rate, &channels, &encoding) == MPG123_OK)
+                stretches.push_back({int(rate), channels, {}});
         }
-        pcm.rate = int(rate);
-        pcm.channels = channels;
     }
     mpg123_close(handle);
     mpg123_delete(handle);
+    return stretches;
+}
+
+ReferencePcm decodeReferencePcm(const QString& path) {
+    std::vector<ReferencePcm> stretches = decodeReferenceStretches(path);
+    if (stretches.empty())
+        return {};
+    ReferencePcm pcm = std::move(stretches.front());
+    for (std::size_t i = 1; i < stretches.size(); ++i)
+        pcm.bytes.insert(pcm.bytes.end(), stretches[i].bytes.begin(), stretches[i].bytes.end());
     return pcm;
 }
 

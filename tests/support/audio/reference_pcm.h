@@ -18,6 +18,12 @@ struct ReferencePcm {
     qint64 frames() const { return channels ? qint64(bytes.size() / frameBytes()) : 0; }
 };
 
+// All of the file's samples, in the format of its first frame (see below for files whose
+// format changes).
 ReferencePcm decodeReferencePcm(const QString& path);
+
+// The same for a file whose rate or channels change part-way: one stretch of one format
+// after another, in order. Empty when the file cannot be decoded.
+std::vector<ReferencePcm> decodeReferenceStretches(const QString& path);
 
 } // namespace sonavek::test
