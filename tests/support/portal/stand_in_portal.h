@@ -3,6 +3,7 @@
 #include <QDBusConnection>
 #include <QDBusVirtualObject>
 #include <QStringList>
+#include <functional>
 
 namespace sonavek::test {
 
