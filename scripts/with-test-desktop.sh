@@ -1,14 +1,18 @@
 #!/usr/bin/env bash
 # Runs a command inside a private test desktop and tears the desktop down afterwards:
-#   an X server (Xvfb) on a free display, a tray host (trayer), a D-Bus session bus,
+#   an X server (Xvfb) on a free display, a tray host (trayer, or a StatusNotifier tray on the
+#   session bus), a D-Bus session bus,
 #   and a sound server speaking the PulseAudio protocol (PulseAudio itself, or PipeWire's
 #   pipewire-pulse) whose default sink is a null sink named "speakers".
 # Everything lives in a private XDG_RUNTIME_DIR, so several desktops can run side by side.
 # The sound server is test-sound-server.sh's, which a test may call to restart it.
 #
-# Usage: with-test-desktop.sh [--no-tray] [--no-sound] [--pipewire] [--no-x] [--portal FILE]
-#                             COMMAND [ARGS...]
+# Usage: with-test-desktop.sh [--no-tray] [--sni-tray] [--no-sound] [--pipewire] [--no-x]
+#                             [--portal FILE] COMMAND [ARGS...]
 #   --no-tray   no tray host (the program must cope without one)
+#   --sni-tray  a StatusNotifier watcher and host on the session bus instead of trayer, as KDE,
+#               XFCE and GNOME's AppIndicator extension run: the program $SONAVEK_SNI_TRAY_HOST
+#               (tests/support/sni), which tests drive over the bus
 #   --no-sound  no sound server (the program must cope without one)
 #   --pipewire  PipeWire with WirePlumber and pipewire-pulse as the sound server
 #   --no-x      no X server at all (as on a session without X11)
@@ -17,10 +21,11 @@
 #               tests/support/portal, serves the portal's name on the session bus
 set -euo pipefail
 
-with_tray=1 with_sound=1 with_x=1 sound_server=pulseaudio portal=
+with_tray=1 with_sound=1 with_x=1 sound_server=pulseaudio portal= tray_kind=xembed
 while [ $# -gt 0 ]; do
     case "$1" in
     --no-tray) with_tray=0 ;;
+    --sni-tray) tray_kind=sni ;;
     --no-sound) with_sound=0 ;;
     --pipewire) sound_server=pipewire ;;
     --no-x) with_x=0 with_tray=0 ;;
@@ -36,7 +41,7 @@ while [ $# -gt 0 ]; do
     shift
 done
 [ $# -gt 0 ] || {
-    echo "usage: $0 [--no-tray] [--no-sound] [--pipewire] [--no-x] [--portal FILE] COMMAND..." >&2
+    echo "usage: $0 [--no-tray] [--sni-tray] [--no-sound] [--pipewire] [--no-x] [--portal FILE] COMMAND..." >&2
     exit 2
 }
 
@@ -104,7 +109,15 @@ if [ -n "$portal" ]; then
     wait_for grep -qx ready "$runtime/portal.log" || { cat "$runtime/portal.log" >&2; exit 1; }
 fi
 
-if [ "$with_tray" = 1 ]; then
+if [ "$with_tray" = 1 ] && [ "$tray_kind" = sni ]; then
+    [ -x "${SONAVEK_SNI_TRAY_HOST:-}" ] || {
+        echo "test desktop: --sni-tray needs SONAVEK_SNI_TRAY_HOST, the tray host program" >&2
+        exit 2
+    }
+    "$SONAVEK_SNI_TRAY_HOST" --ready-file "$runtime/sni-ready" >"$runtime/sni-tray.log" 2>&1 &
+    pids+=($!)
+    wait_for test -e "$runtime/sni-ready"
+elif [ "$with_tray" = 1 ]; then
     # trayer has a window once it is ready to embed icons. It now and then exits at once
     # when started right after the X server; start it again then.
     for attempt in 1 2 3; do

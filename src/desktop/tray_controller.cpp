@@ -44,10 +44,16 @@ void TrayController::RestoreTray_Click() {
 void TrayController::PicHook_MouseMove(TrayActivation activation) {
     if (activation == TrayActivation::Context) {
         window_.popupTrayMenu();
-    } else if (activation == TrayActivation::DoubleClick) {
+    } else if (activation == TrayActivation::DoubleClick ||
+               activation == TrayActivation::Activate) {
         window_.showWindow();
         RemoveTrayIcon();
     }
+}
+
+void TrayController::trayAvailabilityChanged() {
+    if (tray_.isShown() && !tray_.isAvailable())
+        RestoreTray_Click();
 }
 
 void TrayController::TrayPopupMain_Click() {

@@ -25,6 +25,9 @@ public:
     void PicHook_MouseMove(TrayActivation activation);
     // Runs as the tray menu opens, before its entries show.
     void TrayPopupMain_Click();
+    // A tray host came or went. Hidden into a tray that has gone, the window comes back: it
+    // would otherwise have no way back but a hot key.
+    void trayAvailabilityChanged();
 
 private:
     ControlState& controls_;

@@ -26,6 +26,8 @@ PlayListForm::PlayListForm(const FormServices& services, QObject* parent)
     connect(&slider_, &SliderModel::valueChanged, this, [this] { volume_.Slider1_Change(); });
     connect(&services.tray, &TrayIcon::activated, this,
             [this](TrayActivation activation) { tray_.PicHook_MouseMove(activation); });
+    connect(&services.tray, &TrayIcon::availabilityChanged, this,
+            [this] { tray_.trayAvailabilityChanged(); });
     connect(&services.hotKeys, &HotKeySource::keyReleased, this,
             [this](HotKey key) { hotKeyReleases_.post([this, key] { WinHook1_KeyUpHook(key); }); });
     // The desktop may turn the keys down long after start-up (the user answering its

@@ -87,6 +87,10 @@ private slots:
         QTest::newRow("left double-click")
             << TrayActivation::DoubleClick
             << QStringList{QStringLiteral("window.show"), QStringLiteral("tray.remove")};
+        // A StatusNotifier host's left click: such hosts send no double-click.
+        QTest::newRow("activate") << TrayActivation::Activate
+                                  << QStringList{QStringLiteral("window.show"),
+                                                 QStringLiteral("tray.remove")};
         QTest::newRow("single click") << TrayActivation::Click << none;
         QTest::newRow("other") << TrayActivation::Other << none;
     }
@@ -188,6 +192,47 @@ private slots:
             (QStringList{QStringLiteral("window.minimize"), QStringLiteral("window.minimize")}));
         QCOMPARE(f.log.filtered(QStringLiteral("tray.")), QStringList());
         QCOMPARE(f.messages.shown.size(), 1);
+    }
+
+    // The tray host goes away while the window is hidden in it: the window comes back, as
+    // Restore brings it. Shown, or minimised for want of a tray, nothing happens.
+    void trayHostGoesAway_data() {
+        QTest::addColumn<bool>("hidden");
+        QTest::addColumn<QStringList>("trace");
+        QTest::newRow("hidden in the tray")
+            << true << QStringList{QStringLiteral("tray.remove"), QStringLiteral("window.show")};
+        QTest::newRow("shown") << false << QStringList();
+    }
+
+    void trayHostGoesAway() {
+        QFETCH(bool, hidden);
+        QFETCH(QStringList, trace);
+        FormFixture f;
+        f.load();
+        if (hidden)
+            f.form.MinTrayMenu_Click();
+        f.log.clear();
+
+        f.tray.setAvailable(false);
+        FormFixture::settle();
+        QCOMPARE(f.log.calls, trace);
+        QVERIFY(f.window.visible);
+    }
+
+    // A tray host that comes while the window is shown changes nothing until the next hide,
+    // which uses it.
+    void trayHostComesLater() {
+        FormFixture f;
+        f.tray.available = false;
+        f.load();
+        f.form.MinTrayMenu_Click();
+        f.tray.setAvailable(true);
+        FormFixture::settle();
+        f.window.showWindow();
+        f.log.clear();
+
+        f.form.MinTrayMenu_Click();
+        QCOMPARE(f.log.calls, HideToTray);
     }
 };
 

@@ -115,6 +115,11 @@ void FakeTrayIcon::add() {
     shown = true;
 }
 
+void FakeTrayIcon::setAvailable(bool nowAvailable) {
+    available = nowAvailable;
+    QMetaObject::invokeMethod(this, &TrayIcon::availabilityChanged, Qt::QueuedConnection);
+}
+
 void FakeTrayIcon::remove() {
     log_.add(QStringLiteral("tray.remove"));
     shown = false;

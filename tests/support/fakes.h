@@ -121,6 +121,9 @@ public:
     bool isAvailable() const override { return available; }
     void add() override;
     void remove() override;
+    bool isShown() const override { return shown; }
+    // The tray host comes or goes; the news arrives queued, as from a real tray.
+    void setAvailable(bool nowAvailable);
 
     bool available = true;
     bool shown = false;

@@ -2,36 +2,65 @@
 
 namespace sonavek {
 
-QtTrayIcon::QtTrayIcon(const QIcon& icon, QObject* parent) : TrayIcon(parent), icon_(icon) {
-    icon_.setToolTip(QStringLiteral("Brumo Sonavek"));
-    // Queued: what an activation leads to (a menu that runs its own event loop, removing the
-    // icon) must not run inside the icon's own mouse handler, which removing it would delete.
-    connect(
-        &icon_, &QSystemTrayIcon::activated, this,
-        [this](QSystemTrayIcon::ActivationReason reason) { emit activated(activationFor(reason)); },
-        Qt::QueuedConnection);
+QtTrayIcon::QtTrayIcon(const QIcon& icon, QObject* parent) : TrayIcon(parent), picture_(icon) {
+    for (QObject* watch :
+         {static_cast<QObject*>(&statusNotifier_), static_cast<QObject*>(&xembed_)})
+        connect(watch, SIGNAL(changed()), this, SIGNAL(availabilityChanged()),
+                Qt::QueuedConnection);
+}
+
+QSystemTrayIcon& QtTrayIcon::icon() {
+    if (!icon_) {
+        // Qt makes the same test as it makes the icon.
+        iconIsStatusNotifierItem_ = statusNotifier_.isPresent();
+        icon_ = std::make_unique<QSystemTrayIcon>(picture_);
+        icon_->setToolTip(QStringLiteral("Brumo Sonavek"));
+        // Queued: what an activation leads to (a menu that runs its own event loop, removing
+        // the icon) must not run inside the icon's own mouse handler, which removing it would
+        // delete.
+        connect(
+            icon_.get(), &QSystemTrayIcon::activated, this,
+            [this](QSystemTrayIcon::ActivationReason reason) {
+                emit activated(activationFor(reason, iconIsStatusNotifierItem_));
+            },
+            Qt::QueuedConnection);
+    }
+    return *icon_;
+}
+
+bool QtTrayIcon::isStatusNotifierItem() const {
+    return icon_ ? iconIsStatusNotifierItem_ : statusNotifier_.isPresent();
 }
 
 bool QtTrayIcon::isAvailable() const {
-    return QSystemTrayIcon::isSystemTrayAvailable();
+    // Once made, the icon can only go to a tray of its own kind.
+    if (icon_)
+        return iconIsStatusNotifierItem_ ? statusNotifier_.isPresent() : xembed_.isPresent();
+    return statusNotifier_.isPresent() || xembed_.isPresent();
 }
 
 void QtTrayIcon::add() {
-    icon_.show(); // showing a shown icon leaves the one icon
+    icon().show(); // showing a shown icon leaves the one icon
 }
 
 void QtTrayIcon::remove() {
-    icon_.hide();
+    if (icon_)
+        icon_->hide();
 }
 
-TrayActivation QtTrayIcon::activationFor(QSystemTrayIcon::ActivationReason reason) {
+bool QtTrayIcon::isShown() const {
+    return icon_ && icon_->isVisible();
+}
+
+TrayActivation QtTrayIcon::activationFor(QSystemTrayIcon::ActivationReason reason,
+                                         bool statusNotifier) {
     switch (reason) {
     case QSystemTrayIcon::Context:
         return TrayActivation::Context;
     case QSystemTrayIcon::DoubleClick:
         return TrayActivation::DoubleClick;
     case QSystemTrayIcon::Trigger:
-        return TrayActivation::Click;
+        return statusNotifier ? TrayActivation::Activate : TrayActivation::Click;
     default:
         return TrayActivation::Other;
     }

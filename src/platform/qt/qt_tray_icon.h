@@ -1,12 +1,21 @@
 #pragma once
 
+#include "platform/qt/status_notifier_watch.h"
+#include "platform/qt/xembed_tray_watch.h"
 #include "services/tray_icon.h"
 
+#include <QIcon>
 #include <QSystemTrayIcon>
+#include <memory>
 
 namespace sonavek {
 
-// The tray icon on Qt (an XEmbed tray or a StatusNotifierItem host).
+// The tray icon on Qt: a StatusNotifierItem where a StatusNotifier tray runs (KDE, XFCE,
+// GNOME with the AppIndicator extension), an XEmbed icon where an X11 system tray does.
+//
+// Qt picks the kind once per program, when the first icon is made, by whether a
+// StatusNotifier host is there then. The icon is therefore made at the first add(), when a
+// tray is known to be there, not at start-up: a tray that starts after the program is used.
 class QtTrayIcon : public TrayIcon {
     Q_OBJECT
 public:
@@ -15,13 +24,25 @@ public:
     bool isAvailable() const override;
     void add() override;
     void remove() override;
+    bool isShown() const override;
 
-    static TrayActivation activationFor(QSystemTrayIcon::ActivationReason reason);
+    // statusNotifier: the icon is a StatusNotifierItem, whose hosts send a single activation
+    // for a left click and no double-click.
+    static TrayActivation activationFor(QSystemTrayIcon::ActivationReason reason,
+                                        bool statusNotifier);
 
-    QSystemTrayIcon& icon() { return icon_; }
+    // The icon, made on first use.
+    QSystemTrayIcon& icon();
+    // Whether the icon is (or will be, once made) a StatusNotifierItem.
+    bool isStatusNotifierItem() const;
 
 private:
-    QSystemTrayIcon icon_;
+    QIcon picture_;
+    StatusNotifierWatch statusNotifier_;
+    XEmbedTrayWatch xembed_;
+    std::unique_ptr<QSystemTrayIcon> icon_;
+    // The kind Qt chose when the icon was made.
+    bool iconIsStatusNotifierItem_ = false;
 };
 
 } // namespace sonavek
