@@ -23,6 +23,8 @@
 #   halves.wav          the unsplit 2.0 s tone, for comparison
 #   steady-600.mp3      600, 8.0   CBR 128 kbps: long enough to act on while it plays, even
 #                                  on a loaded machine
+#   format-change.mp3   880, 0.08  22.05 kHz mono, then in the same file 440, 0.3 44.1 kHz
+#                                  stereo (no LAME tags, which would give one length for both)
 set -euo pipefail
 
 long=0
@@ -97,6 +99,12 @@ twolame --quiet -b 192 "$work/half-2.wav" "$out/halves-2.mp2"
 
 tone steady.wav 44100 2 600 8.0
 mp3 -b 128 "$work/steady.wav" "$out/steady-600.mp3"
+
+tone change-1.wav 22050 1 880 0.08
+mp3 -t -m m -b 64 "$work/change-1.wav" "$work/change-1.mp3"
+tone change-2.wav 44100 2 440 0.3
+mp3 -t -b 128 "$work/change-2.wav" "$work/change-2.mp3"
+cat "$work/change-1.mp3" "$work/change-2.mp3" >"$out/format-change.mp3"
 
 if [ "$long" = 1 ]; then
     tone long.wav 44100 2 440 60

@@ -309,6 +309,10 @@ PlaybackThread::Next PlaybackThread::feed(Playback& playback, Clock::time_point 
             openFollower();
         return Next{true, std::nullopt};
     }
+    // Nothing more comes in the old format: what the output holds of it plays even when it
+    // is too short to start the stream by itself, before the stream is closed for the new.
+    if (chunk.formatChanged)
+        output_->playOut();
     // On while there is room; with less than a frame, wait until the output asks for more.
     return Next{chunk.bytes > 0 || chunk.formatChanged, std::nullopt};
 }
