@@ -2,6 +2,9 @@
 BUILD_DIR ?= build
 ASAN_BUILD_DIR ?= build-asan
 TSAN_BUILD_DIR ?= build-tsan
+FUZZ_BUILD_DIR ?= build-fuzz
+# How long `make fuzz` runs each fuzz target, in seconds.
+FUZZ_SECONDS ?= 600
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
@@ -10,7 +13,7 @@ CMAKE_FLAGS ?=
 TSAN_TESTS = ^(test_mpg123_player_.*|test_pulse_mixer|test_mixer_without_server|test_key_release_filter|test_xcb_hot_key_source|test_hot_keys_without_x11)$$
 
 .PHONY: run test deps build build-asan build-tsan test-release test-asan test-tsan test-pipewire \
-	bench format format-check clean
+	bench build-fuzz fuzz format format-check clean
 
 run: build
 	scripts/run.sh $(BUILD_DIR)
@@ -49,6 +52,16 @@ test-tsan: build-tsan
 test-pipewire: build
 	scripts/run-tests.sh $(BUILD_DIR) -L pipewire
 
+# libFuzzer targets (tests/fuzz) built with clang, AddressSanitizer and
+# UndefinedBehaviorSanitizer; each runs FUZZ_SECONDS, two at a time.
+build-fuzz: deps
+	cmake -S . -B $(FUZZ_BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+		-DCMAKE_CXX_COMPILER=clang++-14 -DSONAVEK_FUZZ=ON $(CMAKE_FLAGS) >/dev/null
+	cmake --build $(FUZZ_BUILD_DIR) -j $(JOBS) --target fuzz_targets
+
+fuzz: build-fuzz
+	FUZZ_SECONDS=$(FUZZ_SECONDS) scripts/run-fuzzers.sh $(FUZZ_BUILD_DIR)
+
 bench: build
 	scripts/with-test-desktop.sh scripts/run-benchmarks.sh $(BUILD_DIR)
 
@@ -60,4 +73,4 @@ format-check: deps
 	git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run -Werror
 
 clean:
-	rm -rf $(BUILD_DIR) $(ASAN_BUILD_DIR) $(TSAN_BUILD_DIR)
+	rm -rf $(BUILD_DIR) $(ASAN_BUILD_DIR) $(TSAN_BUILD_DIR) $(FUZZ_BUILD_DIR)

@@ -20,6 +20,8 @@ packages=(
     sox libsox-fmt-mp3 lame twolame imagemagick
     # a busy machine for proving the suite holds under load
     stress-ng
+    # make fuzz: libFuzzer and the sanitizers' runtime come with clang
+    clang-14 libclang-rt-14-dev
     # the program's pictures: resources/render.sh renders them from SVG, and the build renders
     # the desktop's icons
     librsvg2-bin

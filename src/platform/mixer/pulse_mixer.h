@@ -13,6 +13,7 @@ struct pa_server_info;
 struct pa_sink_info;
 struct pa_threaded_mainloop;
 struct pa_time_event;
+struct pa_io_event;
 
 namespace sonavek {
 
@@ -24,7 +25,9 @@ namespace sonavek {
 // The connection runs on libpulse's own thread and hears the server's sink and server events,
 // so changes made elsewhere arrive as levelChanged(). When the server goes away the mixer
 // reports it and connects again once a server announces itself on the session bus, trying
-// again now and then until one answers.
+// again now and then while the server's socket is there but does not answer yet. With no
+// socket at all it waits for one to appear instead, so an idle program without a server
+// does not wake up.
 // Calls wait for the server's answer a few seconds at most, so a server that stops answering
 // cannot freeze the window.
 class PulseMixer final : public Mixer {
@@ -53,10 +56,14 @@ public:
     void reconnect();
     void retry();
     void stopRetry();
+    void onServerSocketFolderChanged();
     void signalWaiters();
 
 private:
     void connectContext(bool waitForServer);
+    // When the server's socket is known and not there: watches for it and returns true.
+    bool watchForServerSocket();
+    void stopWatchingForServerSocket();
     void dropContext();
     void closeLoop();
     void setAvailable(bool available);
@@ -71,6 +78,10 @@ private:
     pa_threaded_mainloop* loop_ = nullptr;
     pa_context* context_ = nullptr;
     pa_time_event* retry_ = nullptr;
+    // An inotify descriptor on the server socket's folder (and the folder above), and its
+    // event on the loop.
+    int socketWatch_ = -1;
+    pa_io_event* socketWatchEvent_ = nullptr;
     int retryDelayMs_ = 250;
     // Set once open() succeeded: from then on the mixer reports changes and reconnects.
     bool opened_ = false;

@@ -8,6 +8,10 @@
 #include <pulse/subscribe.h>
 #include <pulse/thread-mainloop.h>
 #include <pulse/timeval.h>
+#include <string>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace sonavek {
 
@@ -63,6 +67,36 @@ void reconnectNow(pa_mainloop_api*, void* userdata) {
 
 void retryTimeReached(pa_mainloop_api*, pa_time_event*, const timeval*, void* userdata) {
     mixerOf(userdata)->retry();
+}
+
+void socketFolderChanged(pa_mainloop_api*, pa_io_event*, int, pa_io_event_flags_t, void* userdata) {
+    mixerOf(userdata)->onServerSocketFolderChanged();
+}
+
+// Where libpulse looks for the server by default: its local socket, or empty when that is not
+// a file here (a server over the network, or no runtime folder).
+std::string serverSocketPath() {
+    const QByteArray server = qgetenv("PULSE_SERVER");
+    if (!server.isEmpty()) {
+        if (server.startsWith("unix:"))
+            return server.mid(5).toStdString();
+        return server.startsWith('/') ? server.toStdString() : std::string();
+    }
+    const QByteArray runtime = qgetenv("PULSE_RUNTIME_PATH");
+    if (!runtime.isEmpty())
+        return runtime.toStdString() + "/native";
+    const QByteArray xdg = qgetenv("XDG_RUNTIME_DIR");
+    return xdg.isEmpty() ? std::string() : xdg.toStdString() + "/pulse/native";
+}
+
+bool exists(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0;
+}
+
+std::string folderOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos || slash == 0 ? std::string("/") : path.substr(0, slash);
 }
 
 void operationStateChanged(pa_operation*, void* userdata) {
@@ -178,6 +212,7 @@ void PulseMixer::onContextState() {
     switch (pa_context_get_state(context_)) {
     case PA_CONTEXT_READY:
         stopRetry();
+        stopWatchingForServerSocket();
         retryDelayMs_ = firstRetryMs;
         pa_context_set_subscribe_callback(context_, eventArrived, this);
         if (pa_operation* op =
@@ -267,6 +302,9 @@ void PulseMixer::reconnect() {
     // libpulse watches the session bus for a server to appear and connects then.
     connectContext(true);
     stopRetry();
+    // No socket, no server: no trying by time until one appears.
+    if (watchForServerSocket())
+        return;
     timeval when{};
     pa_timeval_add(pa_gettimeofday(&when),
                    static_cast<pa_usec_t>(retryDelayMs_) * PA_USEC_PER_MSEC);
@@ -285,6 +323,48 @@ void PulseMixer::stopRetry() {
     if (retry_ != nullptr) {
         pa_threaded_mainloop_get_api(loop_)->time_free(retry_);
         retry_ = nullptr;
+    }
+}
+
+bool PulseMixer::watchForServerSocket() {
+    stopWatchingForServerSocket();
+    const std::string socket = serverSocketPath();
+    if (socket.empty() || exists(socket))
+        return false;
+    socketWatch_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (socketWatch_ < 0)
+        return false;
+    // The socket's folder may itself go with the server and come back with it.
+    const std::string folder = folderOf(socket);
+    const uint32_t made = IN_CREATE | IN_MOVED_TO;
+    const bool inFolder = inotify_add_watch(socketWatch_, folder.c_str(), made) >= 0;
+    const bool aboveIt = inotify_add_watch(socketWatch_, folderOf(folder).c_str(), made) >= 0;
+    const bool watching = inFolder || aboveIt;
+    // Made meanwhile: no event will tell.
+    if (!watching || exists(socket)) {
+        stopWatchingForServerSocket();
+        return false;
+    }
+    pa_mainloop_api* api = pa_threaded_mainloop_get_api(loop_);
+    socketWatchEvent_ =
+        api->io_new(api, socketWatch_, PA_IO_EVENT_INPUT, socketFolderChanged, this);
+    return true;
+}
+
+void PulseMixer::onServerSocketFolderChanged() {
+    // Something was made there: the socket, or its folder. Connecting again watches anew
+    // if the socket is still missing.
+    reconnect();
+}
+
+void PulseMixer::stopWatchingForServerSocket() {
+    if (socketWatchEvent_ != nullptr) {
+        pa_threaded_mainloop_get_api(loop_)->io_free(socketWatchEvent_);
+        socketWatchEvent_ = nullptr;
+    }
+    if (socketWatch_ >= 0) {
+        ::close(socketWatch_);
+        socketWatch_ = -1;
     }
 }
 
@@ -326,6 +406,7 @@ void PulseMixer::closeLoop() {
         const LoopLock lock(loop_);
         opened_ = false;
         stopRetry();
+        stopWatchingForServerSocket();
         dropContext();
         available_ = false;
     }
