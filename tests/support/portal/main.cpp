@@ -9,11 +9,16 @@
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusError>
+#include <csignal>
 #include <cstdio>
+#include <sys/prctl.h>
 
 using sonavek::test::StandInPortal;
 
 int main(int argc, char** argv) {
+    // Goes with whoever started it, even a test that crashed: a stand-in left running would
+    // hold the test runner's output open.
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
     QCoreApplication app(argc, argv);
     StandInPortal::Behaviour behaviour;
     const QStringList arguments = app.arguments().mid(1);
