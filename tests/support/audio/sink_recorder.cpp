@@ -22,14 +22,15 @@ bool pactl(const QStringList& arguments) {
 
 } // namespace
 
-SinkRecorder::SinkRecorder(QString sink) : sink_(std::move(sink)) {}
+SinkRecorder::SinkRecorder(QString sink, Volume volume) : sink_(std::move(sink)), volume_(volume) {}
 
 SinkRecorder::~SinkRecorder() {
     stop();
 }
 
 bool SinkRecorder::start(QString* error) {
-    if (!pactl({"set-sink-volume", sink_, "100%"}) || !pactl({"set-sink-mute", sink_, "0"})) {
+    if (volume_ == Volume::SetFull &&
+        (!pactl({"set-sink-volume", sink_, "100%"}) || !pactl({"set-sink-mute", sink_, "0"}))) {
         *error = QStringLiteral("pactl could not set up the sink %1").arg(sink_);
         return false;
     }
