@@ -43,14 +43,19 @@ DialogAnswerer::DialogAnswerer(SoakContext& soak) : soak_(soak) {
 }
 
 void DialogAnswerer::look() {
-    if (busy_)
-        return;
     QWidget* modal = QApplication::activeModalWidget();
-    if (!modal || !modal->isVisible())
+    if (!modal || !modal->isVisible() || answering_.contains(modal))
         return;
-    busy_ = true;
+    answering_.append(modal);
+    // Qt never fires a timer again while its own slot runs: another one looks for dialogs
+    // that open while this one is being answered.
+    QTimer nested;
+    nested.setInterval(timer_.interval());
+    connect(&nested, &QTimer::timeout, this, &DialogAnswerer::look);
+    nested.start();
     answer(modal);
-    busy_ = false;
+    answering_.removeAll(modal);
+    answering_.removeAll(nullptr); // those deleted meanwhile
 }
 
 void DialogAnswerer::answer(QWidget* modal) {

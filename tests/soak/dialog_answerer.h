@@ -38,9 +38,10 @@ private:
     SoakContext& soak_;
     QTimer timer_;
     std::function<bool(QWidget*)> script_;
-    // Answering runs nested event loops (xdotool, waiting for the dialog to close): the
-    // timer fires inside them.
-    bool busy_ = false;
+    // The dialogs being answered. Answering runs nested event loops (xdotool, waiting for the
+    // dialog to close), and the program may open another dialog inside one of them (a link's
+    // failure, say): that one is answered from within, or the outer answer never returns.
+    QList<QPointer<QWidget>> answering_;
     int messageBoxes_ = 0;
     int cancelled_ = 0;
     int givenFiles_ = 0;

@@ -28,6 +28,7 @@
 #include <QTest>
 #include <QTimer>
 #include <cstdio>
+#include <cstdlib>
 #include <deque>
 
 using namespace sonavek;
@@ -139,7 +140,29 @@ int main(int argc, char** argv) {
     sampler.setInterval(5000);
     int commandsRun = 0;
     int checkpointsPassed = 0;
+    // The last commands, shown when something fails.
+    std::deque<QString> recent;
+    const auto sayRecent = [&recent] {
+        say(QStringLiteral("the last commands before it:"));
+        for (const QString& command : recent)
+            say(QStringLiteral("  ") + command);
+    };
+    // When a command or checkpoint last finished. Stuck in some nested event loop (a dialog
+    // nobody answers), only the timers still run: this one ends the soak then.
+    qint64 lastProgress = 0;
+    constexpr qint64 StuckAfterMs = 5 * 60'000;
     QObject::connect(&sampler, &QTimer::timeout, [&] {
+        if (clock.elapsed() - lastProgress > StuckAfterMs) {
+            QWidget* modal = QApplication::activeModalWidget();
+            sayRecent();
+            say(QStringLiteral("FAILED: nothing finished for %1 min; open: %2")
+                    .arg(StuckAfterMs / 60'000)
+                    .arg(modal ? QStringLiteral("%1 \"%2\"")
+                                     .arg(QString::fromLatin1(modal->metaObject()->className()),
+                                          modal->windowTitle())
+                               : QStringLiteral("no dialog")));
+            std::exit(1);
+        }
         const qint64 kb = residentKb();
         memory.sample(clock.elapsed(), kb);
         if (clock.elapsed() % 60'000 < sampler.interval())
@@ -151,11 +174,10 @@ int main(int argc, char** argv) {
     });
     sampler.start();
 
-    // The last commands, shown when something fails.
-    std::deque<QString> recent;
     QString failure;
     const auto runCheckpoint = [&] {
         const QString failed = checkpoint.run();
+        lastProgress = clock.elapsed();
         if (failed.isEmpty())
             ++checkpointsPassed;
         else
@@ -187,6 +209,7 @@ int main(int argc, char** argv) {
         if (recent.size() > 20)
             recent.pop_front();
         ++commandsRun;
+        lastProgress = clock.elapsed();
         // Pacing between commands, as a person's: never what a check waits on.
         QTest::qWait(50 + int(random.bounded(300)));
     }
@@ -222,9 +245,7 @@ int main(int argc, char** argv) {
         failure = QStringLiteral("resident memory grew by %1 after the first minute")
                       .arg(megabytes(memory.growthKb()));
     if (!failure.isEmpty()) {
-        say(QStringLiteral("the last commands before it:"));
-        for (const QString& command : recent)
-            say(QStringLiteral("  ") + command);
+        sayRecent();
         say(QStringLiteral("FAILED: ") + failure);
         return 1;
     }
