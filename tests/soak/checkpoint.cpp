@@ -57,8 +57,8 @@ QString Checkpoint::run() {
         const Clock::time_point from = Clock::now() + Settled;
         if (!recorder.recordUntil(from + Listen))
             throw Failed{QStringLiteral("the recorder stopped")};
-        const test::Recording r = recorder.recording();
-        const auto span = r.between(r.frameAt(from), r.frameAt(from + Listen));
+        const test::Recording r = recorder.recordingSince(from);
+        const auto span = r.between(0, r.frameAt(from + Listen));
         if (span.empty() || test::firstSound(span) >= 0)
             throw Failed{QStringLiteral("%1, yet sound was heard").arg(state)};
     };
@@ -66,9 +66,8 @@ QString Checkpoint::run() {
         const Clock::time_point since = Clock::now();
         const bool heard = QTest::qWaitFor(
             [&] {
-                const test::Recording r = recorder.recording();
-                const auto span = r.between(r.frameAt(since), r.frames());
-                for (const test::ToneRun& run : test::toneRuns(span, r.rate))
+                const test::Recording r = recorder.recordingSince(since);
+                for (const test::ToneRun& run : test::toneRuns(r.samples, r.rate))
                     if (sameFrequency(run.frequency, ToneHz))
                         return true;
                 return false;

@@ -5,14 +5,28 @@
 
 namespace sonavek::soak {
 
-qint64 residentKb() {
+ResidentMemory residentMemory() {
+    ResidentMemory memory;
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    static const QRegularExpression rss(QStringLiteral(R"(^VmRSS:\s+(\d+) kB$)"),
-                                        QRegularExpression::MultilineOption);
-    const QRegularExpressionMatch m = rss.match(QString::fromLatin1(status.readAll()));
-    return m.hasMatch() ? m.captured(1).toLongLong() : -1;
+        return memory;
+    static const QRegularExpression line(
+        QStringLiteral(R"(^(VmRSS|RssAnon|RssFile|RssShmem):\s+(\d+) kB$)"),
+        QRegularExpression::MultilineOption);
+    for (const QRegularExpressionMatch& m :
+         line.globalMatch(QString::fromLatin1(status.readAll()))) {
+        const qint64 kb = m.captured(2).toLongLong();
+        const QString name = m.captured(1);
+        if (name == QLatin1String("VmRSS"))
+            memory.totalKb = kb;
+        else if (name == QLatin1String("RssAnon"))
+            memory.anonymousKb = kb;
+        else if (name == QLatin1String("RssFile"))
+            memory.fileKb = kb;
+        else
+            memory.sharedKb = kb;
+    }
+    return memory;
 }
 
 void MemoryFigures::sample(qint64 elapsedMs, qint64 kb) {

@@ -4,8 +4,14 @@
 
 namespace sonavek::soak {
 
-// Resident memory (VmRSS) of this process in kB, from /proc/self/status; -1 when unreadable.
-qint64 residentKb();
+// Resident memory of this process in kB, from /proc/self/status; -1 where unreadable.
+struct ResidentMemory {
+    qint64 totalKb = -1;     // VmRSS
+    qint64 anonymousKb = -1; // RssAnon: the heap, stacks and other private memory
+    qint64 fileKb = -1;      // RssFile: pages of the program and its libraries
+    qint64 sharedKb = -1;    // RssShmem: shared memory (X images, sound server pools)
+};
+ResidentMemory residentMemory();
 
 // The soak's memory figures. Start-up, the first file decoded and the first dialogs of each
 // kind take their memory in the first minute; from then on a program that gives back what it

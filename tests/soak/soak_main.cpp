@@ -163,12 +163,14 @@ int main(int argc, char** argv) {
                                : QStringLiteral("no dialog")));
             std::exit(1);
         }
-        const qint64 kb = residentKb();
-        memory.sample(clock.elapsed(), kb);
+        const ResidentMemory now = residentMemory();
+        memory.sample(clock.elapsed(), now.totalKb);
         if (clock.elapsed() % 60'000 < sampler.interval())
-            say(QStringLiteral("%1 min: RSS %2, %3 commands, %4 checkpoints passed")
+            say(QStringLiteral("%1 min: RSS %2 (anonymous %3, files %4, shared %5), %6 commands, "
+                               "%7 checkpoints passed")
                     .arg(clock.elapsed() / 60'000)
-                    .arg(megabytes(kb))
+                    .arg(megabytes(now.totalKb), megabytes(now.anonymousKb), megabytes(now.fileKb),
+                         megabytes(now.sharedKb))
                     .arg(commandsRun)
                     .arg(checkpointsPassed));
     });
@@ -216,7 +218,7 @@ int main(int argc, char** argv) {
     if (failure.isEmpty() && !programEnded && QTest::qWaitFor(quiet, 2 * test::desktop::Patience))
         runCheckpoint(); // the last state is checked too
     sampler.stop();
-    memory.sample(clock.elapsed(), residentKb());
+    memory.sample(clock.elapsed(), residentMemory().totalKb);
 
     QStringList kinds;
     for (const auto& [kind, count] : commands.counts())

@@ -40,6 +40,9 @@ public:
     void stop();
     // What was recorded so far.
     Recording recording() const;
+    // What was recorded from a moment on: a copy of only that much, for looking again and
+    // again while the recording goes on.
+    Recording recordingSince(Clock::time_point since) const;
 
 private:
     void readAll();
