@@ -30,6 +30,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <malloc.h>
 
 using namespace sonavek;
 using namespace sonavek::soak;
@@ -88,6 +89,47 @@ bool writePlayLists(const QString& audio, const QString& folder, QStringList* na
         *names << list.key();
     }
     return true;
+}
+
+// The program's objects: the widgets, and every object in the trees of the application and
+// of the top-level widgets. A count that climbs from minute to minute is an object made per
+// command and never deleted.
+int liveObjects() {
+    int count = 0;
+    const auto countTree = [&count](const QObject* root, auto& self) -> void {
+        ++count;
+        for (const QObject* child : root->children())
+            self(child, self);
+    };
+    countTree(qApp, countTree);
+    for (const QWidget* window : QApplication::topLevelWidgets())
+        if (!window->parent())
+            countTree(window, countTree);
+    return count;
+}
+
+// What malloc hands out, and what it holds free: resident memory that grows while the first
+// stays level is memory kept for reuse, not memory lost.
+qint64 mallocInUseKb() {
+    return qint64(mallinfo2().uordblks / 1024);
+}
+qint64 mallocFreeKb() {
+    return qint64(mallinfo2().fordblks / 1024);
+}
+
+// The widgets by class, the most numerous first: where a climbing count comes from.
+QString widgetClasses() {
+    QHash<QString, int> counts;
+    for (const QWidget* w : QApplication::allWidgets())
+        ++counts[QString::fromLatin1(w->metaObject()->className())];
+    QList<std::pair<int, QString>> sorted;
+    for (auto it = counts.begin(); it != counts.end(); ++it)
+        sorted.append({it.value(), it.key()});
+    std::sort(sorted.rbegin(), sorted.rend());
+    QStringList top;
+    for (const auto& [count, name] : sorted.mid(0, 6))
+        top << QStringLiteral("%1 %2").arg(name).arg(count);
+    return top.join(QStringLiteral(", "));
 }
 
 } // namespace
@@ -166,13 +208,19 @@ int main(int argc, char** argv) {
         const ResidentMemory now = residentMemory();
         memory.sample(clock.elapsed(), now.totalKb);
         if (clock.elapsed() % 60'000 < sampler.interval())
-            say(QStringLiteral("%1 min: RSS %2 (anonymous %3, files %4, shared %5), %6 commands, "
-                               "%7 checkpoints passed")
+            say(QStringLiteral("%1 min: RSS %2 (anonymous %3, files %4, shared %5; malloc: %6 in "
+                               "use, %7 free), %8 objects, %9 widgets, %10 commands, %11 "
+                               "checkpoints passed")
                     .arg(clock.elapsed() / 60'000)
                     .arg(megabytes(now.totalKb), megabytes(now.anonymousKb), megabytes(now.fileKb),
                          megabytes(now.sharedKb))
+                    .arg(megabytes(mallocInUseKb()), megabytes(mallocFreeKb()))
+                    .arg(liveObjects())
+                    .arg(QApplication::allWidgets().size())
                     .arg(commandsRun)
                     .arg(checkpointsPassed));
+        if (clock.elapsed() % 60'000 < sampler.interval())
+            say(QStringLiteral("  widgets: ") + widgetClasses());
     });
     sampler.start();
 
