@@ -6,6 +6,7 @@
 #include "form/play_list_form.h"
 #include "platform/audio/create_player.h"
 #include "platform/hotkeys/create_hot_key_source.h"
+#include "platform/memory/heap_settings.h"
 #include "platform/mixer/system_mixer.h"
 #include "platform/qt/qt_file_dialog.h"
 #include "platform/qt/qt_message_box.h"
@@ -18,6 +19,8 @@
 namespace sonavek {
 
 Application::Application() : window_(std::make_unique<MainWindow>()) {
+    // The program runs for hours: its heap must not grow by the holes large blocks leave.
+    keepLargeBlocksOutOfTheHeap();
     // Boxes centre on the window while it shows; hidden in the tray, they stand alone.
     auto owner = [this]() -> QWidget* { return window_->isVisible() ? window_.get() : nullptr; };
     messages_ = std::make_unique<QtMessageBox>(owner);
