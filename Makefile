@@ -7,13 +7,17 @@ FUZZ_BUILD_DIR ?= build-fuzz
 FUZZ_SECONDS ?= 600
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
+# make soak: how long, and which build it drives (build-asan: under the leak checker).
+SOAK_MINUTES ?= 30
+SOAK_BUILD ?= $(BUILD_DIR)
+export SOAK_MINUTES
 
 # The tests that target tsan_tests (CMakeLists.txt) builds: the player's, the mixer's and the
 # hot keys'.
 TSAN_TESTS = ^(test_mpg123_player_.*|test_pulse_mixer|test_mixer_without_server|test_key_release_filter|test_xcb_hot_key_source|test_hot_keys_without_x11)$$
 
 .PHONY: run test deps build build-asan build-tsan test-release test-asan test-tsan test-pipewire \
-	bench build-fuzz fuzz format format-check clean
+	bench build-fuzz fuzz soak soak-asan format format-check clean
 
 run: build
 	scripts/run.sh $(BUILD_DIR)
@@ -61,6 +65,20 @@ build-fuzz: deps
 
 fuzz: build-fuzz
 	FUZZ_SECONDS=$(FUZZ_SECONDS) scripts/run-fuzzers.sh $(FUZZ_BUILD_DIR)
+
+# The whole program in the test desktop for SOAK_MINUTES, driven with random commands over
+# short good and bad files (tests/soak): it must keep answering, sound as its captions say, and
+# not grow in memory by 2 MB or more after the first minute. The seed it prints replays a run
+# (SOAK_SEED=...).
+soak: deps
+	cmake -S . -B $(SOAK_BUILD) $(if $(filter $(ASAN_BUILD_DIR),$(SOAK_BUILD)),-DCMAKE_BUILD_TYPE=Debug -DSONAVEK_SANITIZE=ON,-DCMAKE_BUILD_TYPE=RelWithDebInfo) $(CMAKE_FLAGS) >/dev/null
+	cmake --build $(SOAK_BUILD) -j $(JOBS) --target sonavek_soak
+	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan.supp:print_suppressions=0 \
+		scripts/with-test-desktop.sh $(SOAK_BUILD)/tests/soak/sonavek_soak
+
+# The soak under AddressSanitizer, whose leak checker looks for lost memory when it ends.
+soak-asan:
+	$(MAKE) soak SOAK_BUILD=$(ASAN_BUILD_DIR)
 
 bench: build
 	scripts/with-test-desktop.sh scripts/run-benchmarks.sh $(BUILD_DIR)

@@ -7,6 +7,7 @@
 #include "platform/audio/create_player.h"
 #include "platform/dbus/mpris_service.h"
 #include "platform/hotkeys/create_hot_key_source.h"
+#include "platform/memory/heap_settings.h"
 #include "platform/mixer/system_mixer.h"
 #include "platform/qt/qt_file_dialog.h"
 #include "platform/qt/qt_message_box.h"
@@ -15,10 +16,23 @@
 #include "platform/shell/create_system_info_launcher.h"
 
 #include <QApplication>
+#include <QPixmapCache>
 
 namespace sonavek {
 
+namespace {
+
+constexpr int PixmapCacheKb = 1024;
+
+} // namespace
+
 Application::Application() : window_(std::make_unique<MainWindow>()) {
+    // The program runs for hours: its heap must not grow by the holes large blocks leave.
+    keepLargeBlocksOutOfTheHeap();
+    // The style keeps what it drew (buttons, frames, icons of each dialog and box) in the
+    // pixmap cache, up to 10 MB by default: a long run of dialogs fills all of it. A few small
+    // windows need far less.
+    QPixmapCache::setCacheLimit(PixmapCacheKb);
     // Boxes centre on the window while it shows; hidden in the tray, they stand alone.
     auto owner = [this]() -> QWidget* { return window_->isVisible() ? window_.get() : nullptr; };
     messages_ = std::make_unique<QtMessageBox>(owner);

@@ -2,6 +2,7 @@
 
 #include <QProcess>
 #include <QTest>
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -22,14 +23,15 @@ bool pactl(const QStringList& arguments) {
 
 } // namespace
 
-SinkRecorder::SinkRecorder(QString sink) : sink_(std::move(sink)) {}
+SinkRecorder::SinkRecorder(QString sink, Volume volume) : sink_(std::move(sink)), volume_(volume) {}
 
 SinkRecorder::~SinkRecorder() {
     stop();
 }
 
 bool SinkRecorder::start(QString* error) {
-    if (!pactl({"set-sink-volume", sink_, "100%"}) || !pactl({"set-sink-mute", sink_, "0"})) {
+    if (volume_ == Volume::SetFull &&
+        (!pactl({"set-sink-volume", sink_, "100%"}) || !pactl({"set-sink-mute", sink_, "0"}))) {
         *error = QStringLiteral("pactl could not set up the sink %1").arg(sink_);
         return false;
     }
@@ -127,6 +129,17 @@ void SinkRecorder::stop() {
 Recording SinkRecorder::recording() const {
     std::lock_guard lock(mutex_);
     return Recording{kRate, samples_, start_};
+}
+
+Recording SinkRecorder::recordingSince(Clock::time_point since) const {
+    std::lock_guard lock(mutex_);
+    const Recording all{kRate, {}, start_};
+    const auto first = static_cast<std::size_t>(
+        std::clamp<qint64>(all.frameAt(since), 0, static_cast<qint64>(samples_.size())));
+    return Recording{
+        kRate,
+        std::vector<float>(samples_.begin() + static_cast<std::ptrdiff_t>(first), samples_.end()),
+        all.timeAt(static_cast<qint64>(first))};
 }
 
 } // namespace sonavek::test

@@ -18,14 +18,21 @@ public:
     using Clock = Recording::Clock;
     static constexpr int kRate = 44100;
 
+    // What start() does to the sink's volume first.
+    enum class Volume {
+        SetFull, // full volume, unmuted: other tests change it
+        AsItIs,  // leave it to the program under test, which may have muted it
+    };
+
     // sink: a sink of the test desktop ("speakers" is its default).
-    explicit SinkRecorder(QString sink = QStringLiteral("speakers"));
+    explicit SinkRecorder(QString sink = QStringLiteral("speakers"),
+                          Volume volume = Volume::SetFull);
     ~SinkRecorder();
     SinkRecorder(const SinkRecorder&) = delete;
     SinkRecorder& operator=(const SinkRecorder&) = delete;
 
-    // Sets the sink to full volume, unmuted (other tests change it), starts recording and
-    // waits until sound flows. False with a reason when it could not.
+    // Sets the sink's volume as asked, starts recording and waits until sound flows. False with a
+    // reason when it could not.
     bool start(QString* error);
     // Runs the event loop until the recording reaches time; false if it did not in time.
     bool recordUntil(Clock::time_point time,
@@ -33,11 +40,15 @@ public:
     void stop();
     // What was recorded so far.
     Recording recording() const;
+    // What was recorded from a moment on: a copy of only that much, for looking again and
+    // again while the recording goes on.
+    Recording recordingSince(Clock::time_point since) const;
 
 private:
     void readAll();
 
     QString sink_;
+    Volume volume_;
     int pid_ = -1;
     int pipe_ = -1;
     std::thread reader_;
