@@ -44,10 +44,6 @@ constexpr double SecondTone = 600; // 8 s
 // Well past the moment an operation was asked for, its effect is heard (or not heard).
 constexpr auto Settled = 300ms;
 
-bool sameFrequency(double found, double expected) {
-    return std::abs(found - expected) < expected * 0.015;
-}
-
 // Another program's window, which has the focus while the player waits in the tray. It keeps
 // the keys that reach it, the modifiers aside.
 class OtherWindow : public QWidget {

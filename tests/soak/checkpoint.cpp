@@ -37,10 +37,6 @@ void waitFor(const std::function<bool()>& done, const QString& what) {
         throw Failed{QStringLiteral("not within %1 s: %2").arg(desktop::Patience / 1000).arg(what)};
 }
 
-bool sameFrequency(double found, double expected) {
-    return std::abs(found - expected) < expected * 0.015;
-}
-
 } // namespace
 
 Checkpoint::Checkpoint(SoakContext& soak, DialogAnswerer& answerer, QString longTone)
@@ -68,7 +64,7 @@ QString Checkpoint::run() {
             [&] {
                 const test::Recording r = recorder.recordingSince(since);
                 for (const test::ToneRun& run : test::toneRuns(r.samples, r.rate))
-                    if (sameFrequency(run.frequency, ToneHz))
+                    if (test::sameFrequency(run.frequency, ToneHz))
                         return true;
                 return false;
             },

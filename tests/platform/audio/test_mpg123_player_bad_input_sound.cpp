@@ -28,20 +28,6 @@ struct Expected {
     bool gapless = false; // follows the tone before in the same stream, without a gap
 };
 
-QString describe(const std::vector<ToneRun>& runs, const Recording& recording) {
-    QStringList parts;
-    for (const ToneRun& run : runs)
-        parts << QStringLiteral("%1 Hz %2 s at %3 s")
-                     .arg(run.frequency, 0, 'f', 1)
-                     .arg(recording.seconds(run.frames()), 0, 'f', 3)
-                     .arg(recording.seconds(run.begin), 0, 'f', 3);
-    return parts.join(QStringLiteral("; "));
-}
-
-bool sameFrequency(double found, double expected) {
-    return std::abs(found - expected) < expected * 0.015;
-}
-
 } // namespace
 
 class TestMpg123PlayerBadInputSound : public QObject {
@@ -100,7 +86,7 @@ private slots:
 
         const Recording recording = session.recording();
         const std::vector<ToneRun> runs = toneRuns(recording.samples, recording.rate);
-        const QString heard = describe(runs, recording);
+        const QString heard = describeTones(runs, recording);
         qInfo().noquote() << "Heard:" << heard;
         QVERIFY2(runs.size() == std::size_t(expected.size()), qPrintable(heard));
         for (int i = 0; i < expected.size(); ++i) {

@@ -33,20 +33,6 @@ struct Expected {
     double seconds;
 };
 
-QString describe(const std::vector<ToneRun>& runs, const Recording& recording) {
-    QStringList parts;
-    for (const ToneRun& run : runs)
-        parts << QStringLiteral("%1 Hz %2 s at %3 s")
-                     .arg(run.frequency, 0, 'f', 1)
-                     .arg(recording.seconds(run.frames()), 0, 'f', 3)
-                     .arg(recording.seconds(run.begin), 0, 'f', 3);
-    return parts.join(QStringLiteral("; "));
-}
-
-bool sameFrequency(double found, double expected) {
-    return std::abs(found - expected) < expected * 0.015;
-}
-
 } // namespace
 
 Q_DECLARE_METATYPE(Expected)
@@ -88,7 +74,7 @@ private slots:
 
         const Recording recording = session_->recording();
         const std::vector<ToneRun> runs = toneRuns(recording.samples, recording.rate);
-        const QString heard = describe(runs, recording);
+        const QString heard = describeTones(runs, recording);
         QVERIFY2(runs.size() == std::size_t(expected.size()), qPrintable(heard));
         for (int i = 0; i < expected.size(); ++i) {
             QVERIFY2(sameFrequency(runs[i].frequency, expected[i].frequency), qPrintable(heard));
@@ -152,11 +138,11 @@ private slots:
         double seconds = 0;
         for (const ToneRun& run : runs) {
             QVERIFY2(sameFrequency(run.frequency, frequency),
-                     qPrintable(describe(runs, recording)));
+                     qPrintable(describeTones(runs, recording)));
             seconds += recording.seconds(run.frames());
         }
         QVERIFY2(seconds > minSeconds && seconds < maxSeconds,
-                 qPrintable(describe(runs, recording)));
+                 qPrintable(describeTones(runs, recording)));
     }
 
     // Two halves of one continuous tone, each encoded on its own: the encoder's delay and
@@ -169,13 +155,13 @@ private slots:
         QVERIFY(session_->playInOrder({firstHalf, secondHalf}));
         const Recording recording = session_->recording();
         const std::vector<ToneRun> runs = toneRuns(recording.samples, recording.rate);
-        QVERIFY2(runs.size() == 1, qPrintable(describe(runs, recording)));
+        QVERIFY2(runs.size() == 1, qPrintable(describeTones(runs, recording)));
         const ToneRun& tone = runs.front();
         QVERIFY(sameFrequency(tone.frequency, 500));
         // When a stream starts, the null sink takes back what it had rendered ahead (one of
         // the recorder's 10 ms fragments), and its monitor loses that much of the start.
         QVERIFY2(std::abs(recording.seconds(tone.frames()) - 2.0) < 0.015,
-                 qPrintable(describe(runs, recording)));
+                 qPrintable(describeTones(runs, recording)));
         const auto inside = recording.between(tone.begin, tone.end);
         QVERIFY2(longestSilence(inside) <= 3, qPrintable(QString::number(longestSilence(inside))));
 
@@ -233,7 +219,7 @@ private slots:
 
         const Recording recording = session_->recording();
         const std::vector<ToneRun> runs = toneRuns(recording.samples, recording.rate);
-        const QString heard = describe(runs, recording);
+        const QString heard = describeTones(runs, recording);
         QVERIFY2(runs.size() == 2, qPrintable(heard));
         QVERIFY2(sameFrequency(runs[0].frequency, 440), qPrintable(heard));
         QVERIFY2(recording.timeAt(runs[0].end) < replacedAt + kPrompt, qPrintable(heard));
@@ -264,7 +250,7 @@ private slots:
         QCOMPARE(firstSound(held), -1);
 
         const std::vector<ToneRun> runs = toneRuns(recording.samples, recording.rate);
-        const QString heard = describe(runs, recording);
+        const QString heard = describeTones(runs, recording);
         QVERIFY2(runs.size() == 2, qPrintable(heard));
         QVERIFY2(recording.timeAt(runs[0].end) < pausedAt + kPrompt, qPrintable(heard));
         QVERIFY2(recording.timeAt(runs[1].begin) < resumedAt + kPrompt, qPrintable(heard));

@@ -25,6 +25,10 @@ float peak(std::span<const float> samples) {
 
 } // namespace
 
+bool sameFrequency(double found, double expected) {
+    return std::abs(found - expected) < expected * 0.015;
+}
+
 double toneFrequency(std::span<const float> samples, int rate) {
     double first = -1;
     double last = -1;

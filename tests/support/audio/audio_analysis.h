@@ -19,6 +19,10 @@ struct ToneRun {
     qint64 frames() const { return end - begin; }
 };
 
+// Whether a tone found in a recording is the one expected: within 1.5 %, far closer than any
+// two fixtures' tones.
+bool sameFrequency(double found, double expected);
+
 // The frequency of a steady tone, from the time between its first and last rising zero
 // crossing; 0 without two crossings.
 double toneFrequency(std::span<const float> samples, int rate);

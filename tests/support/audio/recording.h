@@ -1,5 +1,8 @@
 #pragma once
 
+#include "audio_analysis.h"
+
+#include <QString>
 #include <QtGlobal>
 #include <chrono>
 #include <span>
@@ -25,5 +28,8 @@ struct Recording {
     // The samples in [begin, end), clamped to what was recorded.
     std::span<const float> between(qint64 begin, qint64 end) const;
 };
+
+// The tones heard, for a failure's message: frequency, length and start of each.
+QString describeTones(const std::vector<ToneRun>& runs, const Recording& recording);
 
 } // namespace sonavek::test
