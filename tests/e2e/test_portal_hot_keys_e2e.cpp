@@ -87,7 +87,8 @@ private slots:
         QVERIFY(portal.bound().contains(QStringLiteral("stop|CTRL+ALT+s|Stop")));
         portal.log(); // whatever the portal answered before has come in by now
         QCoreApplication::processEvents();
-        QVERIFY2(!unexpectedBox->has_value(), qPrintable((*unexpectedBox)->text));
+        QVERIFY2(!unexpectedBox->has_value(),
+                 unexpectedBox->has_value() ? qPrintable((*unexpectedBox)->text) : "");
     }
 
     // Pause, resume and stop through the desktop's shortcuts while a long file plays. Each

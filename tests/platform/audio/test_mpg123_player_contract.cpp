@@ -199,8 +199,11 @@ private slots:
         if (stop)
             player.stop();
 
+        // The box closes once the end has come (or, should it never come, much later), so a
+        // slow machine cannot close it first.
         QEventLoop box;
-        QTimer::singleShot(kPastTheEnd, &box, &QEventLoop::quit);
+        connect(&player, &Player::threadEnded, &box, &QEventLoop::quit, Qt::QueuedConnection);
+        QTimer::singleShot(kPastTheEnd * 10, &box, &QEventLoop::quit);
         inNestedLoop = true;
         box.exec();
         inNestedLoop = false;
