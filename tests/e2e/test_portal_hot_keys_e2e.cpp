@@ -8,6 +8,7 @@
 #include "desktop_driver.h"
 #include "form/play_list_form.h"
 #include "portal_control.h"
+#include "silence_check.h"
 #include "sink_recorder.h"
 
 #include <QApplication>
@@ -44,16 +45,6 @@ class PortalHotKeysEndToEndTest : public QObject {
     void type(const QString& id) {
         QVERIFY(portal.activate(id));
         QVERIFY(portal.deactivate(id));
-    }
-
-    // Records a while after since; from a settled moment on, nothing sounds.
-    void verifySilenceAfter(Clock::time_point since) {
-        QVERIFY(recorder.recordUntil(since + 800ms));
-        const Recording recording = recorder.recording();
-        const auto span =
-            recording.between(recording.frameAt(since + Settled), recording.frameAt(since + 800ms));
-        QVERIFY(!span.empty());
-        QCOMPARE(firstSound(span), -1);
     }
 
     bool soundSince(Clock::time_point since) {
@@ -105,7 +96,7 @@ private slots:
         const auto paused = Clock::now();
         type(QStringLiteral("pause"));
         QTRY_VERIFY_WITH_TIMEOUT(sequencer().isPaused(), Patience);
-        verifySilenceAfter(paused);
+        verifySilenceAfter(recorder, paused, Settled);
         QVERIFY(sequencer().isPaused()); // paused once, not paused and resumed
 
         const auto resumed = Clock::now();
@@ -117,7 +108,7 @@ private slots:
         type(QStringLiteral("stop"));
         QTRY_COMPARE_WITH_TIMEOUT(sequencer().playState(), PlayState::Stopped, Patience);
         QCOMPARE(form.controls().caption(Control::Command2), QStringLiteral("&Play"));
-        verifySilenceAfter(stopped);
+        verifySilenceAfter(recorder, stopped, Settled);
     }
 };
 

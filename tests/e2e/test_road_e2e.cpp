@@ -11,6 +11,7 @@
 #include "form/command_table.h"
 #include "form/play_list_form.h"
 #include "platform/qt/qt_tray_icon.h"
+#include "silence_check.h"
 #include "sink_recorder.h"
 
 #include <QAbstractButton>
@@ -144,16 +145,6 @@ class RoadEndToEndTest : public QObject {
         QVERIFY(sameFrequency(toneFrequency(span, recording.rate), frequency));
     }
 
-    // Records for a while after since, and from a settled moment on, hears nothing.
-    void verifySilenceAfter(Clock::time_point since) {
-        QVERIFY(recorder.recordUntil(since + 800ms));
-        const Recording recording = recorder.recording();
-        const auto span =
-            recording.between(recording.frameAt(since + Settled), recording.frameAt(since + 800ms));
-        QVERIFY(!span.empty());
-        QCOMPARE(firstSound(span), -1);
-    }
-
     // Answers the next message box by clicking one of its buttons; returns where its text goes.
     std::shared_ptr<QString> answerNextBox(QMessageBox::StandardButton button) {
         auto text = std::make_shared<QString>();
@@ -268,7 +259,7 @@ private slots:
         QVERIFY(desktop::hotKey(QStringLiteral("p")));
         QTRY_COMPARE_WITH_TIMEOUT(caption(Control::PauseMenu2), QStringLiteral("&Resume"),
                                   desktop::Patience);
-        verifySilenceAfter(Clock::now());
+        verifySilenceAfter(recorder, Clock::now(), Settled);
         QCOMPARE(caption(Control::Command2), QStringLiteral("&Stop"));
         QCOMPARE(form().sequencer().CurrentTrack(), 0);
 
@@ -301,7 +292,7 @@ private slots:
         releaseAnyway.dismiss();
         QVERIFY(desktop::xdotool(release));
         QTRY_COMPARE_WITH_TIMEOUT(toggles, 1, desktop::Patience);
-        verifySilenceAfter(Clock::now());
+        verifySilenceAfter(recorder, Clock::now(), Settled);
         QCOMPARE(toggles, 1);
         QCOMPARE(caption(Control::PauseMenu2), QStringLiteral("&Resume"));
 
@@ -321,7 +312,7 @@ private slots:
                                   desktop::Patience);
         QTRY_COMPARE_WITH_TIMEOUT(sinkLevels(), QList<quint32>(level.size(), 0u),
                                   desktop::Patience);
-        verifySilenceAfter(Clock::now());
+        verifySilenceAfter(recorder, Clock::now(), Settled);
         // Muted, not stopped.
         QCOMPARE(caption(Control::Command2), QStringLiteral("&Stop"));
         QCOMPARE(form().sequencer().CurrentTrack(), 0);
@@ -380,7 +371,7 @@ private slots:
                                   desktop::Patience);
         QTRY_VERIFY_WITH_TIMEOUT(!form().sequencer().StopRequested(),
                                  desktop::Patience); // the stop has completed
-        verifySilenceAfter(Clock::now());
+        verifySilenceAfter(recorder, Clock::now(), Settled);
         QCOMPARE(form().sequencer().CurrentTrack(), -1);
         QVERIFY(!window().isVisible());
         QVERIFY(iconInTray());
