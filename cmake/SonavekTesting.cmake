@@ -4,7 +4,8 @@
 # One QtTest executable per test. Labels: "core" (logic, no display), "gui" (widgets under
 # the test desktop's X server), "real" (the test desktop's tray host, sound server or keys).
 # LOCKS names shared parts of the test desktop the test must have to itself while it runs:
-#   sound  - records or sets the null sink (its volume, what plays on it)
+#   sound  - records or sets the null sink (its volume, what plays on it), stops the sound
+#            server, or starts the whole program, whose mixer warns when the server is away
 #   desktop - grabs desktop-wide keys, uses the tray, or needs the input focus
 # ALSO_ON_PIPEWIRE runs the test a second time, as NAME_on_pipewire, in a test desktop of its
 # own whose sound server is PipeWire's rather than PulseAudio. PIPEWIRE_ON_REQUEST labels that

@@ -163,7 +163,10 @@ class SaveKilledEndToEndTest : public QObject {
             if (focusWindow(title, 3000))
                 return true;
         }
-        qWarning() << "never opened:" << title;
+        // What shows instead (a message box, another dialog) tells why.
+        qWarning() << "never opened:" << title << "; shown:"
+                   << xdotoolOutput(
+                          {"search", "--onlyvisible", "--name", ".", "getwindowname", "%@"});
         return false;
     }
     bool focusMainWindow() { return focusWindow(MainWindowTitle); }
