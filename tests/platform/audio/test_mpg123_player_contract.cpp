@@ -16,8 +16,6 @@ using namespace sonavek::test;
 
 namespace {
 
-// Time enough for any file played here (1 s at most) to end.
-constexpr int kPastTheEnd = 2500;
 // After a playback has ended: long enough for a wrong second end (the file reaching its
 // natural end after a stop, say) to arrive.
 constexpr int kNothingMore = 1500;
@@ -66,7 +64,7 @@ private slots:
                     player.stop();
             }
         }
-        QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 1, kPastTheEnd);
+        QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 1, EndPatience);
         // Past the natural end of the file: nothing more arrives.
         QTest::qWait(kNothingMore);
         QCOMPARE(ended.count(), 1);
@@ -114,7 +112,7 @@ private slots:
         QTest::qWait(300);
         player.load(fixtures_.path("vbr-660.mp3"));
         player.start();
-        QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 1, kPastTheEnd);
+        QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 1, EndPatience);
         QTest::qWait(kNothingMore);
         QCOMPARE(ended.count(), 1);
     }
@@ -135,7 +133,7 @@ private slots:
         // The new file plays to its end (1 s), then ends once.
         QTest::qWait(700);
         QCOMPARE(ended.count(), 0);
-        QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 1, kPastTheEnd);
+        QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 1, EndPatience);
         QTest::qWait(kNothingMore);
         QCOMPARE(ended.count(), 1);
     }
@@ -152,7 +150,7 @@ private slots:
         player.load(fixtures_.path("mono-22k-880.mp3"));
         player.start();
         QTRY_COMPARE(ended.count(), 1); // the stop's
-        QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 2, kPastTheEnd);
+        QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 2, EndPatience);
         QTest::qWait(kNothingMore);
         QCOMPARE(ended.count(), 2);
     }
@@ -168,7 +166,7 @@ private slots:
         // The pause asked for while idle must not hold the next file: it plays to its end.
         player.load(fixtures_.path("mono-22k-880.mp3"));
         player.start();
-        QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 1, kPastTheEnd);
+        QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 1, EndPatience);
 
         // Ended: stop and pause are again calls with nothing playing.
         player.stop();
@@ -203,7 +201,7 @@ private slots:
         // slow machine cannot close it first.
         QEventLoop box;
         connect(&player, &Player::threadEnded, &box, &QEventLoop::quit, Qt::QueuedConnection);
-        QTimer::singleShot(kPastTheEnd * 10, &box, &QEventLoop::quit);
+        QTimer::singleShot(EndPatience, &box, &QEventLoop::quit);
         inNestedLoop = true;
         box.exec();
         inNestedLoop = false;

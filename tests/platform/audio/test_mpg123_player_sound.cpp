@@ -99,7 +99,7 @@ private slots:
         connect(&player, &Player::threadEnded, this, [&] { endedAt = Clock::now(); });
         player.load(fixtures_.path(file));
         player.start();
-        QTRY_COMPARE_WITH_TIMEOUT(session_->ended.count(), 1, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(session_->ended.count(), 1, EndPatience);
         QVERIFY(session_->playedOut());
 
         const Recording recording = session_->recording();
@@ -240,7 +240,7 @@ private slots:
         QTest::qWait(700);
         const Clock::time_point resumedAt = Clock::now();
         player.pauseToggle();
-        QTRY_COMPARE_WITH_TIMEOUT(session_->ended.count(), 1, 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(session_->ended.count(), 1, EndPatience);
         QVERIFY(session_->playedOut());
 
         const Recording recording = session_->recording();

@@ -48,7 +48,7 @@ private slots:
         session.player.load(path);
         session.player.start();
         QCOMPARE(session.ended.count(), 0); // not from inside the call
-        QTRY_COMPARE_WITH_TIMEOUT(session.ended.count(), 1, 2000);
+        QTRY_COMPARE_WITH_TIMEOUT(session.ended.count(), 1, EndPatience);
 
         QVERIFY(session.playInOrder({fixtures_.path("cbr-440.mp3")}));
         QCOMPARE(session.ended.count(), 2);

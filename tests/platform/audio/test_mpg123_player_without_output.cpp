@@ -50,7 +50,7 @@ private slots:
         events.clear();
         player.load(fixtures_.path("mono-22k-880.mp3"));
         player.start();
-        QTRY_COMPARE_WITH_TIMEOUT(events, QStringList{QStringLiteral("ended")}, 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(events, QStringList{QStringLiteral("ended")}, EndPatience);
     }
 
     void losingTheServerEndsThePlayback() {
@@ -82,7 +82,7 @@ private slots:
         events.clear();
         player.load(fixtures_.path("mono-22k-880.mp3"));
         player.start();
-        QTRY_COMPARE_WITH_TIMEOUT(events, QStringList{QStringLiteral("ended")}, 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(events, QStringList{QStringLiteral("ended")}, EndPatience);
 
         if (hadServer)
             qputenv("PULSE_SERVER", serverBefore);

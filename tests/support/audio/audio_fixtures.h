@@ -5,6 +5,11 @@
 
 namespace sonavek::test {
 
+// How long a test waits for a playback that must end to end. The files here last a few seconds
+// at most, but on a busy machine the sound server may take its time to start a stream; waiting
+// long costs nothing when the end comes on time.
+inline constexpr int EndPatience = 20000;
+
 // The audio files of tests/support/make-audio-fixtures.sh (see there for what each holds),
 // made afresh in a temporary folder that goes away with this object.
 class AudioFixtures {
