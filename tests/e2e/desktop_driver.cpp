@@ -12,6 +12,7 @@
 #include <QRegularExpression>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 #include <memory>
 
 namespace sonavek::test::desktop {
@@ -138,7 +139,15 @@ void whenModal(const std::function<bool(QWidget*)>& answer, int timeoutMs) {
 }
 
 void whenPopup(const std::function<bool(QWidget*)>& act, int timeoutMs) {
-    whenShown([] { return QApplication::activePopupWidget(); }, act, timeoutMs);
+    // Shown is not yet on screen: a click sent before the X server has mapped the menu lands
+    // beside it and closes it. Exposed, it takes clicks.
+    whenShown(
+        []() -> QWidget* {
+            QWidget* popup = QApplication::activePopupWidget();
+            return popup && popup->windowHandle() && popup->windowHandle()->isExposed() ? popup
+                                                                                        : nullptr;
+        },
+        act, timeoutMs);
 }
 
 std::shared_ptr<std::optional<SeenMessageBox>> answerNextMessageBox(int timeoutMs) {

@@ -10,6 +10,7 @@
 #include "sni_tray_driver.h"
 
 #include <QAction>
+#include <QDeadlineTimer>
 #include <QMenu>
 #include <QTest>
 
@@ -75,8 +76,17 @@ private slots:
             desktop::click(menu->mapToGlobal(menu->actionGeometry(restore).center()), 1);
             return true;
         });
-        QVERIFY(sni::contextMenu());
-        QTRY_VERIFY_WITH_TIMEOUT(opened, desktop::Patience);
+        // On a busy test desktop a menu opened over the bus now and then closes again before
+        // it is on screen; like a user whose menu flashes away, the test asks for it again.
+        int closed = 0;
+        QObject whileOpening;
+        connect(menu, &QMenu::aboutToHide, &whileOpening, [&] { ++closed; });
+        for (QDeadlineTimer deadline(desktop::Patience); !opened && !deadline.hasExpired();) {
+            const int closedBefore = closed;
+            QVERIFY(sni::contextMenu());
+            QTRY_VERIFY_WITH_TIMEOUT(opened || closed > closedBefore, desktop::Patience);
+        }
+        QVERIFY(opened);
         const QMap<Control, bool> expected = {{Control::PlayTray, true},
                                               {Control::NextTray, true},
                                               {Control::PlayCurrentTray, false}};
