@@ -170,31 +170,6 @@ std::shared_ptr<std::optional<SeenMessageBox>> answerNextMessageBox(int timeoutM
     return seen;
 }
 
-bool chooseFromTrayMenu(QMenu* menu, QAction* entry, int timeoutMs) {
-    const QRect icon = trayIconGeometry();
-    if (!icon.isValid())
-        return false;
-    // The menu blocks in exec() once open: the click on the entry runs inside it.
-    auto opened = std::make_shared<bool>(false);
-    whenPopup(
-        [menu, entry, opened](QWidget* popup) {
-            if (popup != menu)
-                return false;
-            *opened = true;
-            click(menu->mapToGlobal(menu->actionGeometry(entry).center()), 1);
-            return true;
-        },
-        timeoutMs);
-    click(icon.center(), 3);
-    const QDeadlineTimer deadline(timeoutMs);
-    while (!(*opened && !menu->isVisible()) && !deadline.hasExpired()) {
-        QEventLoop loop;
-        QTimer::singleShot(20, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return *opened && !menu->isVisible();
-}
-
 namespace {
 
 // Runs this program's events until done() holds; false if it did not within timeoutMs.
@@ -211,6 +186,49 @@ bool waitUntil(const std::function<bool()>& done, int timeoutMs) {
 }
 
 } // namespace
+
+bool withPopupMenu(QMenu* menu, const std::function<bool()>& open,
+                   const std::function<void(QMenu*)>& act, int timeoutMs) {
+    auto acted = std::make_shared<bool>(false);
+    whenPopup(
+        [menu, act, acted](QWidget* popup) {
+            if (popup != menu)
+                return false;
+            *acted = true;
+            act(menu);
+            return true;
+        },
+        timeoutMs);
+    int closed = 0;
+    QObject whileOpening;
+    QObject::connect(menu, &QMenu::aboutToHide, &whileOpening, [&closed] { ++closed; });
+    const QDeadlineTimer deadline(timeoutMs);
+    while (!*acted && !deadline.hasExpired()) {
+        const int closedBefore = closed;
+        if (!open())
+            return false;
+        // The menu runs its own event loop inside this wait, and act inside that.
+        waitUntil([&] { return *acted || closed > closedBefore; }, int(deadline.remainingTime()));
+    }
+    return *acted &&
+           waitUntil([menu] { return !menu->isVisible(); }, int(deadline.remainingTime()));
+}
+
+bool chooseFromTrayMenu(QMenu* menu, QAction* entry, int timeoutMs) {
+    const QRect icon = trayIconGeometry();
+    if (!icon.isValid())
+        return false;
+    return withPopupMenu(
+        menu,
+        [icon] {
+            click(icon.center(), 3);
+            return true;
+        },
+        [entry](QMenu* shown) {
+            click(shown->mapToGlobal(shown->actionGeometry(entry).center()), 1);
+        },
+        timeoutMs);
+}
 
 bool chooseFiles(QWidget* modal, const QString& folder, const QStringList& names) {
     auto* dialog = qobject_cast<QFileDialog*>(modal);

@@ -63,6 +63,14 @@ std::shared_ptr<std::optional<SeenMessageBox>> answerNextMessageBox(int timeoutM
 // wrote on its standard output.
 QString commandOutput(const QString& program, const QStringList& arguments);
 
+// Opens menu with open() (a right click on the tray icon, a call over the bus) and, once it is
+// on screen, runs act on it; act must choose from the menu or dismiss it. On a busy desktop a
+// menu now and then closes again before it is on screen: like a user whose menu flashes away,
+// this opens it again. False when open() failed, or act never ran or the menu stayed open
+// within timeoutMs.
+bool withPopupMenu(QMenu* menu, const std::function<bool()>& open,
+                   const std::function<void(QMenu*)>& act, int timeoutMs = Patience);
+
 // Right-clicks the tray icon and, once menu opens, clicks entry in it. False when the menu
 // did not open and close again within timeoutMs.
 bool chooseFromTrayMenu(QMenu* menu, QAction* entry, int timeoutMs = Patience);

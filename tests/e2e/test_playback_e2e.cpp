@@ -209,18 +209,18 @@ class PlaybackEndToEndTest : public QObject {
             break;
         case PlayFrom::FileMenu: {
             QMenu* file = window().menu(Control::filemenu2);
-            QAction* entry = window().action(Control::playmenu2);
-            auto chosen = std::make_shared<bool>(false);
-            desktop::whenPopup([file, entry, chosen](QWidget* popup) {
-                if (popup != file || !entry->isEnabled())
-                    return false;
-                desktop::click(file->mapToGlobal(file->actionGeometry(entry).center()), 1);
-                *chosen = true;
-                return true;
-            });
             QMenuBar* bar = window().menuBar();
-            desktop::click(bar->mapToGlobal(bar->actionGeometry(file->menuAction()).center()), 1);
-            QTRY_VERIFY_WITH_TIMEOUT(*chosen, desktop::Patience);
+            QVERIFY(desktop::withPopupMenu(
+                file,
+                [file, bar] {
+                    desktop::click(
+                        bar->mapToGlobal(bar->actionGeometry(file->menuAction()).center()), 1);
+                    return true;
+                },
+                [this](QMenu* shown) {
+                    QAction* entry = window().action(Control::playmenu2);
+                    desktop::click(shown->mapToGlobal(shown->actionGeometry(entry).center()), 1);
+                }));
             break;
         }
         }

@@ -10,7 +10,6 @@
 #include "sni_tray_driver.h"
 
 #include <QAction>
-#include <QDeadlineTimer>
 #include <QMenu>
 #include <QTest>
 
@@ -63,30 +62,15 @@ private slots:
         app->form().playList().append(QStringList{"/m/a.mp3", "/m/b.mp3", "/m/c.mp3"});
         app->form().playList().select({0, 2});
         hideWithF5();
-        QMenu* menu = window().menu(Control::TrayPopupMain);
-        bool opened = false;
         QMap<Control, bool> enabled;
-        desktop::whenPopup([&](QWidget* popup) {
-            if (popup != menu)
-                return false;
-            opened = true;
-            for (Control entry : {Control::PlayTray, Control::NextTray, Control::PlayCurrentTray})
-                enabled[entry] = window().action(entry)->isEnabled();
-            QAction* restore = window().action(Control::RestoreTray);
-            desktop::click(menu->mapToGlobal(menu->actionGeometry(restore).center()), 1);
-            return true;
-        });
-        // On a busy test desktop a menu opened over the bus now and then closes again before
-        // it is on screen; like a user whose menu flashes away, the test asks for it again.
-        int closed = 0;
-        QObject whileOpening;
-        connect(menu, &QMenu::aboutToHide, &whileOpening, [&] { ++closed; });
-        for (QDeadlineTimer deadline(desktop::Patience); !opened && !deadline.hasExpired();) {
-            const int closedBefore = closed;
-            QVERIFY(sni::contextMenu());
-            QTRY_VERIFY_WITH_TIMEOUT(opened || closed > closedBefore, desktop::Patience);
-        }
-        QVERIFY(opened);
+        QVERIFY(desktop::withPopupMenu(
+            window().menu(Control::TrayPopupMain), sni::contextMenu, [&](QMenu* menu) {
+                for (Control entry :
+                     {Control::PlayTray, Control::NextTray, Control::PlayCurrentTray})
+                    enabled[entry] = window().action(entry)->isEnabled();
+                QAction* restore = window().action(Control::RestoreTray);
+                desktop::click(menu->mapToGlobal(menu->actionGeometry(restore).center()), 1);
+            }));
         const QMap<Control, bool> expected = {{Control::PlayTray, true},
                                               {Control::NextTray, true},
                                               {Control::PlayCurrentTray, false}};

@@ -36,18 +36,13 @@ class TrayEndToEndTest : public QObject {
 
     // Right-clicks the icon and, while the tray menu is open, runs act on it.
     void withTrayMenu(const std::function<void(QMenu*)>& act) {
-        QMenu* menu = window().menu(Control::TrayPopupMain);
-        bool opened = false;
-        desktop::whenPopup([&](QWidget* popup) {
-            if (popup != menu)
-                return false;
-            opened = true;
-            act(menu);
-            return true;
-        });
-        desktop::click(desktop::trayIconGeometry().center(), 3);
-        QTRY_VERIFY_WITH_TIMEOUT(opened, desktop::Patience);
-        QTRY_VERIFY_WITH_TIMEOUT(!menu->isVisible(), desktop::Patience);
+        QVERIFY(desktop::withPopupMenu(
+            window().menu(Control::TrayPopupMain),
+            [] {
+                desktop::click(desktop::trayIconGeometry().center(), 3);
+                return true;
+            },
+            act));
     }
 
 private slots:
