@@ -1,6 +1,7 @@
 #include "app/application.h"
 
 #include "app/main_window.h"
+#include "app/pixmap_cache.h"
 #include "dialogs/about_dialog.h"
 #include "dialogs/disclaimer_dialog.h"
 #include "form/play_list_form.h"
@@ -16,23 +17,13 @@
 #include "platform/shell/create_system_info_launcher.h"
 
 #include <QApplication>
-#include <QPixmapCache>
 
 namespace sonavek {
-
-namespace {
-
-constexpr int PixmapCacheKb = 1024;
-
-} // namespace
 
 Application::Application() : window_(std::make_unique<MainWindow>()) {
     // The program runs for hours: its heap must not grow by the holes large blocks leave.
     keepLargeBlocksOutOfTheHeap();
-    // The style keeps what it drew (buttons, frames, icons of each dialog and box) in the
-    // pixmap cache, up to 10 MB by default: a long run of dialogs fills all of it. A few small
-    // windows need far less.
-    QPixmapCache::setCacheLimit(PixmapCacheKb);
+    keepNoPixmapCache();
     // Boxes centre on the window while it shows; hidden in the tray, they stand alone.
     auto owner = [this]() -> QWidget* { return window_->isVisible() ? window_.get() : nullptr; };
     messages_ = std::make_unique<QtMessageBox>(owner);
