@@ -3,6 +3,7 @@
 #include "dialogs/about_dialog.h"
 #include "dialogs/disclaimer_dialog.h"
 #include "dialogs/twips.h"
+#include "platform/qt/taskbar_entry.h"
 
 #include <utility>
 
@@ -35,6 +36,8 @@ void ModelessDialogs::showAbout() {
         about_->move(twipsToPixels(AboutLeft, about_->logicalDpiX()),
                      twipsToPixels(AboutTop, about_->logicalDpiY()));
     }
+    // About has no taskbar entry of its own; the Disclaimer has.
+    keepOutOfTaskbar(*about_);
     bringToFront(about_);
 }
 

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTextEdit>
+#include <algorithm>
 #include <memory>
 #include <xcb/xcb.h>
 
@@ -59,7 +60,17 @@ template <typename T> int openOf() {
 struct XWindow {
     xcb_window_t transientFor = XCB_NONE;
     QPoint onScreen;
+    bool skipsTaskbar = false;
 };
+
+xcb_atom_t atomNamed(xcb_connection_t* connection, const QByteArray& name) {
+    std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
+        xcb_intern_atom_reply(
+            connection, xcb_intern_atom(connection, 0, uint16_t(name.size()), name.constData()),
+            nullptr),
+        &std::free);
+    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+}
 
 XWindow readFromX(const QWidget& widget) {
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
@@ -81,6 +92,20 @@ XWindow readFromX(const QWidget& widget) {
         &std::free);
     if (place)
         read.onScreen = QPoint(place->dst_x, place->dst_y);
+    std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> states(
+        xcb_get_property_reply(connection,
+                               xcb_get_property(connection, 0, window,
+                                                atomNamed(connection, "_NET_WM_STATE"),
+                                                XCB_ATOM_ATOM, 0, 64),
+                               nullptr),
+        &std::free);
+    if (states) {
+        const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(states.get()));
+        const int count = xcb_get_property_value_length(states.get()) / int(sizeof(xcb_atom_t));
+        read.skipsTaskbar =
+            std::find(atoms, atoms + count, atomNamed(connection, "_NET_WM_STATE_SKIP_TASKBAR")) !=
+            atoms + count;
+    }
     return read;
 }
 
@@ -133,8 +158,22 @@ private slots:
         const QPoint aboutPlace(twipsToPixels(2340, about->logicalDpiX()),
                                 twipsToPixels(1935, about->logicalDpiY()));
         QTRY_COMPARE(readFromX(*about).onScreen, aboutPlace);
-        QVERIFY(f.owner.isVisible());
-        QVERIFY(f.owner.isEnabled());
+        // Modeless: nothing blocks the main window.
+        QCOMPARE(QApplication::activeModalWidget(), nullptr);
+    }
+
+    // About has no taskbar entry, each time it opens; the Disclaimer has one.
+    void onlyTheDisclaimerHasATaskbarEntry() {
+        Fixture f;
+        for (int opening = 1; opening <= 2; ++opening) {
+            QWidget* about = shownAbout(f);
+            QVERIFY2(readFromX(*about).skipsTaskbar, qPrintable(QString::number(opening)));
+            QVERIFY(about->close());
+            QTRY_VERIFY(!f.dialogs.about()); // closing unloads it
+        }
+        f.dialogs.showDisclaimer();
+        QVERIFY(QTest::qWaitForWindowExposed(f.dialogs.disclaimer()));
+        QVERIFY(!readFromX(*f.dialogs.disclaimer()).skipsTaskbar);
     }
 
     // Each button shows its whole caption: neither covers the other.
