@@ -9,9 +9,10 @@ namespace sonavek {
 
 MediaSession::MediaSession(const ControlState& controls, const PlayListModel& playList,
                            const Sequencer& sequencer, const Player& player,
-                           std::function<void(Control)> run, QObject* parent)
+                           std::function<void(Control)> run,
+                           std::function<void(std::function<void()>)> inTurn, QObject* parent)
     : QObject(parent), controls_(controls), playList_(playList), sequencer_(sequencer),
-      player_(player), run_(std::move(run)) {
+      player_(player), run_(std::move(run)), inTurn_(std::move(inTurn)) {
     connect(&controls_, &ControlState::changed, this, &MediaSession::changed);
     connect(&sequencer_, &Sequencer::changed, this, &MediaSession::changed);
     connect(&playList_, &PlayListModel::rowsInserted, this, &MediaSession::changed);
@@ -51,8 +52,10 @@ std::optional<qint64> MediaSession::lengthOf(const QString& path) const {
 }
 
 void MediaSession::command(MediaCommand command) {
-    if (const std::optional<Control> target = mediaCommandTarget(command, inputs()))
-        run_(*target);
+    inTurn_([this, command] {
+        if (const std::optional<Control> target = mediaCommandTarget(command, inputs()))
+            run_(*target);
+    });
 }
 
 void MediaSession::raise() {

@@ -26,13 +26,16 @@ struct MediaState {
 class MediaSession : public QObject {
     Q_OBJECT
 public:
-    // run runs a control's handler, as choosing it would.
+    // run runs a control's handler, as choosing it would. inTurn runs an action in a turn of
+    // the event loop of its own, after whatever the commands before it queued (see OnePerTurn).
     MediaSession(const ControlState& controls, const PlayListModel& playList,
                  const Sequencer& sequencer, const Player& player, std::function<void(Control)> run,
-                 QObject* parent = nullptr);
+                 std::function<void(std::function<void()>)> inTurn, QObject* parent = nullptr);
 
     MediaState state() const;
-    // Runs the command's tray entry if it is enabled; otherwise does nothing.
+    // In a turn of its own, runs the command's tray entry if it is enabled then; otherwise
+    // does nothing. Commands sent together meet the state each predecessor left, the end of
+    // the playback a Stop ended included.
     void command(MediaCommand command);
     // Brings the window back, as the tray menu's Restore.
     void raise();
@@ -52,6 +55,7 @@ private:
     const Sequencer& sequencer_;
     const Player& player_;
     std::function<void(Control)> run_;
+    std::function<void(std::function<void()>)> inTurn_;
     // The length of the last path asked about: state() is read after every change, and a
     // file's headers need reading only once per track.
     mutable QString lengthPath_;

@@ -20,7 +20,9 @@ PlayListForm::PlayListForm(const FormServices& services, QObject* parent)
                  [this] { tray_.HideToTray(); }),
       volume_(controls_, slider_, playList_, services.mixer, services.messages),
       links_(services.shell, services.messages),
-      media_(controls_, playList_, sequencer_, services.player, [this](Control c) { run(c); }) {
+      media_(
+          controls_, playList_, sequencer_, services.player, [this](Control c) { run(c); },
+          [this](std::function<void()> action) { outsideCommands_.post(std::move(action)); }) {
     for (const CommandRow& row : commandTable())
         controls_.reset(row.id, {row.caption, row.enabled, row.visible});
     connect(&slider_, &SliderModel::valueChanged, this, [this] { volume_.Slider1_Change(); });
@@ -28,8 +30,9 @@ PlayListForm::PlayListForm(const FormServices& services, QObject* parent)
             [this](TrayActivation activation) { tray_.PicHook_MouseMove(activation); });
     connect(&services.tray, &TrayIcon::availabilityChanged, this,
             [this] { tray_.trayAvailabilityChanged(); });
-    connect(&services.hotKeys, &HotKeySource::keyReleased, this,
-            [this](HotKey key) { hotKeyReleases_.post([this, key] { WinHook1_KeyUpHook(key); }); });
+    connect(&services.hotKeys, &HotKeySource::keyReleased, this, [this](HotKey key) {
+        outsideCommands_.post([this, key] { WinHook1_KeyUpHook(key); });
+    });
     // The desktop may turn the keys down long after start-up (the user answering its
     // question): said then, the same way as when the session has none.
     connect(&services.hotKeys, &HotKeySource::unavailable, this, [this] { sayHotKeysOff(); });

@@ -79,7 +79,8 @@ public:
     // A character typed in the window, before the focused control gets it.
     void Form_KeyPress(QChar key);
     // A desktop-wide Ctrl+Alt key was released. Releases from the key watcher come here one
-    // per turn of the event loop (see OnePerTurn).
+    // per turn of the event loop, in one queue with the media controls' commands (see
+    // OnePerTurn).
     void WinHook1_KeyUpHook(HotKey key);
     // A click in the list, or the selection moved with the keys.
     void PlayList_Click();
@@ -156,7 +157,8 @@ private:
     VolumeController volume_;
     ShellLinks links_;
     MediaSession media_;
-    OnePerTurn hotKeyReleases_;
+    // The commands from outside the window, desktop-wide keys and media controls: one per turn.
+    OnePerTurn outsideCommands_;
 };
 
 } // namespace sonavek

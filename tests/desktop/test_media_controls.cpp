@@ -177,6 +177,33 @@ private slots:
         QCOMPARE(f->caption(Control::Command2), QStringLiteral("&Play"));
     }
 
+    // Commands that arrive together, from the media controls or with a desktop-wide key, meet
+    // the state each predecessor left: a seek's own end of playback must not be taken for the
+    // end of the stop that follows it, which would play the list again.
+    void commandsTogetherMeetTheStateTheirPredecessorsLeft_data() {
+        QTest::addColumn<bool>("seekByHotKey");
+        QTest::newRow("Next, then Stop") << false;
+        QTest::newRow("Ctrl+Alt+keypad-plus, then Stop") << true;
+    }
+    void commandsTogetherMeetTheStateTheirPredecessorsLeft() {
+        QFETCH(bool, seekByHotKey);
+        f->add(numberedPaths(3));
+        send(MediaCommand::Play);
+        f->log.clear();
+
+        if (seekByHotKey)
+            f->hotKeys.release(HotKey::KeypadPlus);
+        else
+            media().command(MediaCommand::Next);
+        media().command(MediaCommand::Stop);
+        FormFixture::settle();
+
+        QCOMPARE(f->playerCalls().constLast(), QStringLiteral("player.stop"));
+        QCOMPARE(f->caption(Control::Command2), QStringLiteral("&Play"));
+        QCOMPARE(media().state().status, PlaybackStatus::Stopped);
+        QCOMPARE(f->currentTrack(), -1);
+    }
+
     // A command whose tray entry is off does nothing, not even the message the entry's own
     // handler would show: the desktop's controls already show it as unavailable.
     void disabledCommandsDoNothing() {
