@@ -7,9 +7,11 @@
 #include "dialogs/about_dialog.h"
 #include "dialogs/modeless_dialogs.h"
 #include "form/command_table.h"
+#include "platform/shell/xdg_shell_launcher.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDateTime>
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
@@ -75,7 +77,7 @@ public:
         write(QStringLiteral("xdg-mime"), "#!/bin/sh\necho browser.desktop\n");
         write(QStringLiteral("xdg-open"), "#!/bin/sh\n"
                                           "dir=${0%/*}\n"
-                                          ": > \"$dir/running\"\n"
+                                          "date +%s%3N > \"$dir/running\"\n"
                                           "while [ -e \"$dir/hold\" ]; do sleep 0.05; done\n");
         write(QStringLiteral("hold"), {});
         qputenv("PATH", QFile::encodeName(dir_.path()) + ':' + saved_);
@@ -88,6 +90,11 @@ public:
     BrowserThatStays& operator=(const BrowserThatStays&) = delete;
 
     bool isRunning() const { return QFile::exists(dir_.filePath(QStringLiteral("running"))); }
+    // When it started, in milliseconds since the epoch; 0 before then.
+    qint64 startedAt() const {
+        QFile running(dir_.filePath(QStringLiteral("running")));
+        return running.open(QIODevice::ReadOnly) ? running.readAll().trimmed().toLongLong() : 0;
+    }
     bool isHeld() const { return QFile::exists(dir_.filePath(QStringLiteral("hold"))); }
     void letGo() { QFile::remove(dir_.filePath(QStringLiteral("hold"))); }
 
@@ -229,7 +236,12 @@ private slots:
     void theWindowAnswersWhileALinkOpens() {
         BrowserThatStays browser;
         QVERIFY(desktop::key(QStringLiteral("ctrl+v")));
-        QTRY_VERIFY_WITH_TIMEOUT(browser.isRunning(), desktop::Patience);
+        QTRY_VERIFY_WITH_TIMEOUT(browser.startedAt() > 0, desktop::Patience);
+        // This test shares the window's thread: a launcher that waited there for the browser's
+        // verdict would let it see the browser only when that wait is nearly over.
+        const qint64 seenAfter = QDateTime::currentMSecsSinceEpoch() - browser.startedAt();
+        QVERIFY2(seenAfter < XdgShellLauncher::DefaultHandlerWait.count() / 2,
+                 qPrintable(QStringLiteral("the window was held for %1 ms").arg(seenAfter)));
 
         auto seen = desktop::answerNextMessageBox();
         QVERIFY(desktop::key(QStringLiteral("ctrl+k")));
@@ -319,30 +331,32 @@ private slots:
         // The program's own event loop runs, so that an early end of the program would show.
         bool running = true;
         bool ranOnAfterClosing = false;
-        bool windowClosed = false;
         bool aboutOpenAfterwards = false;
         QObject scope;
         QTimer safety;
         safety.setSingleShot(true);
         connect(&safety, &QTimer::timeout, &scope, [] { QCoreApplication::exit(99); });
+        // Looks each turn until the main window has closed, then at what is left.
+        QTimer watch;
+        connect(&watch, &QTimer::timeout, &scope, [&] {
+            if (!running || window().isVisible())
+                return;
+            watch.stop();
+            ranOnAfterClosing = true;
+            aboutOpenAfterwards = about && about->isVisible();
+            if (about)
+                clickCentre(about->findChild<QPushButton*>(QStringLiteral("Command1")));
+        });
         QTimer::singleShot(0, &scope, [&] {
             desktop::key(QStringLiteral("ctrl+x"));
-            QTimer::singleShot(300, &scope, [&] {
-                if (!running)
-                    return;
-                ranOnAfterClosing = true;
-                windowClosed = !window().isVisible();
-                aboutOpenAfterwards = about && about->isVisible();
-                if (about)
-                    clickCentre(about->findChild<QPushButton*>(QStringLiteral("Command1")));
-            });
+            watch.start(10);
         });
         safety.start(30000);
         const int exitCode = QApplication::exec();
         running = false;
 
+        QVERIFY2(exitCode != 99, "the main window never closed");
         QVERIFY2(ranOnAfterClosing, "the program ended with its main window");
-        QVERIFY(windowClosed);
         QVERIFY2(aboutOpenAfterwards, "the About dialog closed with the main window");
         QCOMPARE(exitCode, 0);
         QVERIFY(!about);

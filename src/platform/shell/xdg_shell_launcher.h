@@ -11,9 +11,11 @@ namespace sonavek {
 // desktop (xdg-mime) whether it has a handler for the address's scheme at all.
 class XdgShellLauncher final : public ShellLauncher {
 public:
-    // handlerWait: how long to wait for xdg-open's verdict; it may stay until the handler
-    // quits, and still running then counts as started.
-    explicit XdgShellLauncher(std::chrono::milliseconds handlerWait = std::chrono::seconds(3));
+    // How long to wait for xdg-open's verdict: it may stay until the handler quits, and still
+    // running then counts as started.
+    static constexpr std::chrono::milliseconds DefaultHandlerWait = std::chrono::seconds(3);
+
+    explicit XdgShellLauncher(std::chrono::milliseconds handlerWait = DefaultHandlerWait);
 
     void open(const QString& address, LaunchDone done) override;
 
