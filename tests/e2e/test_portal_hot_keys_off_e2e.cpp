@@ -7,6 +7,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDBusConnection>
 #include <QMessageBox>
 #include <QPointer>
 #include <QTest>
@@ -44,6 +45,35 @@ private:
     QTimer timer_;
     QPointer<QMessageBox> last_;
 };
+
+// Counts the desktop's Deactivated signals as this process's bus connection receives them:
+// the program's own handler is called from the same delivery.
+class DeactivatedSeen : public QObject {
+    Q_OBJECT
+public:
+    DeactivatedSeen() {
+        QDBusConnection::sessionBus().connect(
+            QStringLiteral("org.freedesktop.portal.Desktop"),
+            QStringLiteral("/org/freedesktop/portal/desktop"),
+            QStringLiteral("org.freedesktop.portal.GlobalShortcuts"), QStringLiteral("Deactivated"),
+            this, SLOT(seen()));
+    }
+    int count = 0;
+
+public slots:
+    void seen() { ++count; }
+};
+
+// Returns after the turns of the event loop that a handler called now would take to act: its
+// own, and the one after it, where hot keys reach the logic.
+void letTwoTurnsPass() {
+    int turns = 0;
+    QTimer::singleShot(0, [&turns] {
+        ++turns;
+        QTimer::singleShot(0, [&turns] { ++turns; });
+    });
+    QTRY_COMPARE_WITH_TIMEOUT(turns, 2, Patience);
+}
 
 } // namespace
 
@@ -84,14 +114,15 @@ private slots:
                  qPrintable(text));
         QCOMPARE(boxes.icons.constFirst(), QMessageBox::Information);
 
-        // What the desktop still sends for its session changes nothing, and says nothing more.
-        if (withPortal) {
-            portal.deactivate(QStringLiteral("pause"));
-            portal.log();
+        // What the desktop still sends for its session does nothing: a pause acted on would say
+        // "No files are currently loaded or playing." on this empty list.
+        DeactivatedSeen deactivated;
+        if (withPortal && portal.deactivate(QStringLiteral("pause"))) {
+            QTRY_COMPARE_WITH_TIMEOUT(deactivated.count, 1, Patience);
+            letTwoTurnsPass();
         }
-        QCoreApplication::processEvents();
-        QCOMPARE(app->form().sequencer().isPaused(), false);
-        QCOMPARE(boxes.texts.size(), 1);
+        QCOMPARE(QApplication::activeModalWidget(), nullptr);
+        QCOMPARE(boxes.texts, QStringList{text});
     }
 };
 
