@@ -92,8 +92,9 @@ void Mpg123Player::post(Report report) {
         std::lock_guard lock(reportsMutex_);
         reports_.push_back(std::move(report));
     }
-    // By name: the call carries nothing, the report goes through the lock above.
-    QMetaObject::invokeMethod(this, "deliverReport", Qt::QueuedConnection);
+    // The call carries nothing: the report goes through the lock above.
+    QMetaObject::invokeMethod(
+        this, [this] { deliverReport(); }, Qt::QueuedConnection);
 }
 
 void Mpg123Player::deliverReport() {

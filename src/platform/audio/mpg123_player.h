@@ -43,7 +43,7 @@ private:
     // From the decoder thread: each report is handed over under a lock and delivered by its
     // own queued call, in order, even when a slot runs a nested event loop.
     void post(Report report);
-    Q_INVOKABLE void deliverReport();
+    void deliverReport();
     void finishPlayback();
     bool isCurrent(quint64 generation) const { return playing_ && generation == generation_; }
 

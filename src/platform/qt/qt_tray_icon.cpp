@@ -3,10 +3,10 @@
 namespace sonavek {
 
 QtTrayIcon::QtTrayIcon(const QIcon& icon, QObject* parent) : TrayIcon(parent), picture_(icon) {
-    for (QObject* watch :
-         {static_cast<QObject*>(&statusNotifier_), static_cast<QObject*>(&xembed_)})
-        connect(watch, SIGNAL(changed()), this, SIGNAL(availabilityChanged()),
-                Qt::QueuedConnection);
+    connect(&statusNotifier_, &StatusNotifierWatch::changed, this, &TrayIcon::availabilityChanged,
+            Qt::QueuedConnection);
+    connect(&xembed_, &XEmbedTrayWatch::changed, this, &TrayIcon::availabilityChanged,
+            Qt::QueuedConnection);
 }
 
 QSystemTrayIcon& QtTrayIcon::icon() {
