@@ -1,6 +1,7 @@
 #pragma once
 
 #include "audio_analysis.h"
+#include "audio_fixtures.h"
 #include "platform/audio/mpg123_player.h"
 #include "sink_recorder.h"
 
@@ -45,6 +46,19 @@ public:
         QObject::disconnect(chain);
         QObject::disconnect(queue);
         return done && playedOut();
+    }
+
+    // Records until sound has been heard for `heard`: a test acts on what is surely playing,
+    // however late a busy machine starts it.
+    bool heardFor(std::chrono::milliseconds heard) {
+        return QTest::qWaitFor(
+            [&] {
+                const Recording recording = recorder.recording();
+                const qint64 first = firstSound(recording.samples);
+                return first >= 0 && recording.seconds(lastSound(recording.samples) - first) >=
+                                         std::chrono::duration<double>(heard).count();
+            },
+            EndPatience);
     }
 
     // Records until the output has surely played what it holds.

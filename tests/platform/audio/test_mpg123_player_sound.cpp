@@ -188,7 +188,7 @@ private slots:
         Mpg123Player& player = session_->player;
         player.load(fixtures_.path("cbr-440.mp3"));
         player.start();
-        QTest::qWait(400);
+        QVERIFY(session_->heardFor(300ms));
         const Clock::time_point stoppedAt = Clock::now();
         player.stop();
         QVERIFY(session_->recorder.recordUntil(stoppedAt + 1s));
@@ -209,7 +209,7 @@ private slots:
         Mpg123Player& player = session_->player;
         player.load(fixtures_.path("cbr-440.mp3"));
         player.start();
-        QTest::qWait(400);
+        QVERIFY(session_->heardFor(300ms));
         const Clock::time_point replacedAt = Clock::now();
         player.load(fixtures_.path("vbr-660.mp3"));
         player.start();
@@ -234,7 +234,7 @@ private slots:
         Mpg123Player& player = session_->player;
         player.load(fixtures_.path("cbr-440.mp3"));
         player.start();
-        QTest::qWait(300);
+        QVERIFY(session_->heardFor(200ms));
         const Clock::time_point pausedAt = Clock::now();
         player.pauseToggle();
         QTest::qWait(700);
@@ -262,7 +262,7 @@ private slots:
         auto player = std::make_unique<Mpg123Player>();
         player->load(fixtures_.path("cbr-440.mp3"));
         player->start();
-        QTest::qWait(400);
+        QVERIFY(session_->heardFor(300ms));
         const Clock::time_point destroyedAt = Clock::now();
         player.reset();
         QVERIFY(session_->recorder.recordUntil(destroyedAt + 1s));
