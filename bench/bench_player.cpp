@@ -25,7 +25,7 @@ namespace {
 
 constexpr double kCpuRatioTarget = 0.6;
 constexpr double kPeakRssTargetMb = 40;
-constexpr double kStartTargetMs = 30;
+constexpr double kStartTargetMs = 20;
 constexpr double kSilenceTargetMs = 50;
 // A start on a busy machine: no silence after the first sound longer than a tone's own
 // crossings of zero.

@@ -185,6 +185,9 @@ bool waitUntil(const std::function<bool()>& done, int timeoutMs) {
     return true;
 }
 
+// How long a menu may take to show after it was asked for before it is asked for again.
+constexpr int MenuShowsWithin = 5000;
+
 } // namespace
 
 bool withPopupMenu(QMenu* menu, const std::function<bool()>& open,
@@ -207,20 +210,29 @@ bool withPopupMenu(QMenu* menu, const std::function<bool()>& open,
         const int closedBefore = closed;
         if (!open())
             return false;
-        // The menu runs its own event loop inside this wait, and act inside that.
-        waitUntil([&] { return *acted || closed > closedBefore; }, int(deadline.remainingTime()));
+        // The menu runs its own event loop inside this wait, and act inside that. An open()
+        // that never reached the menu (a click the icon was not ready to take) is made again
+        // once the menu has had a good while to show and has not.
+        const QDeadlineTimer attempt(std::min<qint64>(MenuShowsWithin, deadline.remainingTime()));
+        waitUntil(
+            [&] {
+                return *acted || closed > closedBefore ||
+                       (attempt.hasExpired() && !menu->isVisible());
+            },
+            int(deadline.remainingTime()));
     }
     return *acted &&
            waitUntil([menu] { return !menu->isVisible(); }, int(deadline.remainingTime()));
 }
 
 bool chooseFromTrayMenu(QMenu* menu, QAction* entry, int timeoutMs) {
-    const QRect icon = trayIconGeometry();
-    if (!icon.isValid())
-        return false;
     return withPopupMenu(
         menu,
-        [icon] {
+        // Looked up for each try: a tray host may place a newly embedded icon anew.
+        [] {
+            const QRect icon = trayIconGeometry();
+            if (!icon.isValid())
+                return false;
             click(icon.center(), 3);
             return true;
         },

@@ -66,7 +66,8 @@ QString commandOutput(const QString& program, const QStringList& arguments);
 // Opens menu with open() (a right click on the tray icon, a call over the bus) and, once it is
 // on screen, runs act on it; act must choose from the menu or dismiss it. On a busy desktop a
 // menu now and then closes again before it is on screen: like a user whose menu flashes away,
-// this opens it again. False when open() failed, or act never ran or the menu stayed open
+// this opens it again, as it does when the menu has not shown within seconds (a click the
+// icon was not ready for). False when open() failed, or act never ran or the menu stayed open
 // within timeoutMs.
 bool withPopupMenu(QMenu* menu, const std::function<bool()>& open,
                    const std::function<void(QMenu*)>& act, int timeoutMs = Patience);
