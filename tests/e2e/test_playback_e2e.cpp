@@ -392,15 +392,17 @@ private slots:
     void seekInTheLastMomentsOfAFile_data() {
         QTest::addColumn<bool>("next");
         QTest::addColumn<QList<double>>("tones");
-        QTest::newRow("next: the third file") << true << QList<double>{440, 660, 880, 990};
+        // Neighbours apart by far more than the tone analysis's tolerance: a join without a
+        // gap is told by the change of tone alone.
+        QTest::newRow("next: the third file") << true << QList<double>{440, 660, 880, 550};
         QTest::newRow("previous: the first file")
-            << false << QList<double>{440, 660, 440, 660, 880, 990};
+            << false << QList<double>{440, 660, 440, 660, 880, 550};
     }
     void seekInTheLastMomentsOfAFile() {
         QFETCH(bool, next);
         QFETCH(QList<double>, tones);
         fill(Source::LoadPlayList,
-             {"cbr-440.mp3", "vbr-660.mp3", "mono-22k-880.mp3", "layer2-990.mp2"});
+             {"cbr-440.mp3", "vbr-660.mp3", "mono-22k-880.mp3", "rate-48k-550.mp3"});
         // The second file has been read to its end; the last of it is still to be heard.
         int endings = 0;
         connect(&app->player(), &Player::endingSoon, this, [&] {
