@@ -190,9 +190,13 @@ bool XcbHotKeySource::nativeEventFilter(const QByteArray& eventType, void* messa
     if (const auto raw = rawInput_.read(event)) {
         const auto found = keyOfKeycode_.constFind(raw->keycode);
         if (found != keyOfKeycode_.constEnd() && rawKeys_.contains(*found)) {
-            // A key the server gives to another client holding the keyboard is not ours.
-            const quint16 held = keyboardHeldElsewhere() ? 0 : rawInput_.heldModifiers();
-            onKey(*found, raw->pressed, raw->time, held);
+            // A key the server gives to another client holding the keyboard is not ours. Only
+            // a key with Ctrl and Alt held could act, and only then is the keyboard probed:
+            // the probe takes it from the focused program for an instant.
+            const quint16 held = rawInput_.heldModifiers();
+            const bool withCtrlAlt = (held & ctrlAlt_) == ctrlAlt_;
+            onKey(*found, raw->pressed, raw->time,
+                  withCtrlAlt && keyboardHeldElsewhere() ? quint16(0) : held);
         }
         return true; // selected here, not by Qt
     }

@@ -100,13 +100,45 @@ public:
                                   xcb_intern_atom(connection_, 0, uint16_t(strlen(name)), name),
                                   nullptr),
             &std::free);
-        return reply ? reply->atom : XCB_ATOM_NONE;
+        return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
     }
 
     void ungrabKeyboard() {
         xcb_ungrab_keyboard(connection_, XCB_CURRENT_TIME);
         std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_),
                                             nullptr)); // a round trip: the server has it
+    }
+
+    // Maps a window of this client and gives it the input focus, as the program the user
+    // types into has it; false when the X server refused.
+    bool takeFocus() {
+        focused_ = xcb_generate_id(connection_);
+        const uint32_t events = XCB_EVENT_MASK_FOCUS_CHANGE;
+        xcb_create_window(connection_, XCB_COPY_FROM_PARENT, focused_, root_, 0, 0, 10, 10, 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK,
+                          &events);
+        xcb_map_window(connection_, focused_);
+        std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_),
+                                            nullptr)); // mapped by now: no window manager
+        xcb_generic_error_t* error = xcb_request_check(
+            connection_, xcb_set_input_focus_checked(connection_, XCB_INPUT_FOCUS_POINTER_ROOT,
+                                                     focused_, XCB_CURRENT_TIME));
+        std::free(error);
+        return !error;
+    }
+
+    // How often the focused window lost the keyboard to a grab since the last call.
+    int focusTakenByGrabs() {
+        std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_),
+                                            nullptr)); // every event sent so far is here
+        int taken = 0;
+        while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
+            if ((event->response_type & ~0x80) == XCB_FOCUS_OUT &&
+                reinterpret_cast<xcb_focus_out_event_t*>(event)->mode == XCB_NOTIFY_MODE_GRAB)
+                ++taken;
+            std::free(event);
+        }
+        return taken;
     }
 
     // The modifiers in force now, locks included.
@@ -120,6 +152,7 @@ public:
 private:
     xcb_connection_t* connection_;
     xcb_window_t root_;
+    xcb_window_t focused_ = XCB_WINDOW_NONE;
 };
 
 // Tells when this program has handled every X event sent to it up to a moment: another
@@ -328,6 +361,30 @@ private slots:
 
         // Once the keyboard is free, the keys act again.
         QVERIFY(type(ctrlAlt, "KP_Add"));
+        expectKeys({HotKey::KeypadPlus});
+    }
+
+    // Keys typed on the keypad into another program leave its keyboard alone: only with Ctrl
+    // and Alt held does the program look whether another client holds the keyboard, which
+    // takes it from the focused program for an instant.
+    void typingOnTheKeypadLeavesTheFocusedProgramAlone() {
+        QCOMPARE(source_->start(), QList<HotKey>{});
+        OtherClient typedInto;
+        QVERIFY(typedInto.connected());
+        QVERIFY(typedInto.takeFocus());
+        EventsHandled handled(typedInto);
+        typedInto.focusTakenByGrabs();
+
+        for (const char* key : {"KP_Add", "KP_Subtract"})
+            QVERIFY(type(QString(), key));
+        QVERIFY(type(QStringLiteral("ctrl"), "KP_Add"));
+        QVERIFY(handled.wait());
+        QCOMPARE(typedInto.focusTakenByGrabs(), 0);
+
+        // A hot key is looked at, and this is how that shows.
+        QVERIFY(type(ctrlAlt, "KP_Add"));
+        QVERIFY(handled.wait());
+        QVERIFY(typedInto.focusTakenByGrabs() > 0);
         expectKeys({HotKey::KeypadPlus});
     }
 
