@@ -186,12 +186,12 @@ bool waitUntil(const std::function<bool()>& done, int timeoutMs) {
 }
 
 // How long a menu may take to show after it was asked for before it is asked for again.
-constexpr int MenuShowsWithin = 5000;
+constexpr int MenuShowsWithin = 10000;
 
 } // namespace
 
 bool withPopupMenu(QMenu* menu, const std::function<bool()>& open,
-                   const std::function<void(QMenu*)>& act, int timeoutMs) {
+                   const std::function<void(QMenu*)>& act, int timeoutMs, bool openMayBeLost) {
     auto acted = std::make_shared<bool>(false);
     whenPopup(
         [menu, act, acted](QWidget* popup) {
@@ -211,13 +211,17 @@ bool withPopupMenu(QMenu* menu, const std::function<bool()>& open,
         if (!open())
             return false;
         // The menu runs its own event loop inside this wait, and act inside that. An open()
-        // that never reached the menu (a click the icon was not ready to take) is made again
-        // once the menu has had a good while to show and has not.
-        const QDeadlineTimer attempt(std::min<qint64>(MenuShowsWithin, deadline.remainingTime()));
+        // that may never have reached the menu (a click the icon was not ready to take) is made
+        // again once the menu has had a good while to show and has not; one that surely
+        // arrives is never made twice, as a second request would open the menu anew under
+        // the click that acts on it.
+        const QDeadlineTimer attempt(
+            openMayBeLost ? std::min<qint64>(MenuShowsWithin, deadline.remainingTime())
+                          : deadline.remainingTime());
         waitUntil(
             [&] {
                 return *acted || closed > closedBefore ||
-                       (attempt.hasExpired() && !menu->isVisible());
+                       (openMayBeLost && attempt.hasExpired() && !menu->isVisible());
             },
             int(deadline.remainingTime()));
     }
@@ -239,7 +243,7 @@ bool chooseFromTrayMenu(QMenu* menu, QAction* entry, int timeoutMs) {
         [entry](QMenu* shown) {
             click(shown->mapToGlobal(shown->actionGeometry(entry).center()), 1);
         },
-        timeoutMs);
+        timeoutMs, true);
 }
 
 bool chooseFiles(QWidget* modal, const QString& folder, const QStringList& names) {

@@ -66,11 +66,12 @@ QString commandOutput(const QString& program, const QStringList& arguments);
 // Opens menu with open() (a right click on the tray icon, a call over the bus) and, once it is
 // on screen, runs act on it; act must choose from the menu or dismiss it. On a busy desktop a
 // menu now and then closes again before it is on screen: like a user whose menu flashes away,
-// this opens it again, as it does when the menu has not shown within seconds (a click the
-// icon was not ready for). False when open() failed, or act never ran or the menu stayed open
-// within timeoutMs.
+// this opens it again. openMayBeLost: open() may not reach the program (a click the icon was
+// not ready for), so it is made again when the menu has not shown within seconds. False when
+// open() failed, or act never ran or the menu stayed open within timeoutMs.
 bool withPopupMenu(QMenu* menu, const std::function<bool()>& open,
-                   const std::function<void(QMenu*)>& act, int timeoutMs = Patience);
+                   const std::function<void(QMenu*)>& act, int timeoutMs = Patience,
+                   bool openMayBeLost = false);
 
 // Right-clicks the tray icon and, once menu opens, clicks entry in it. False when the menu
 // did not open and close again within timeoutMs.

@@ -42,7 +42,7 @@ class TrayEndToEndTest : public QObject {
                 desktop::click(desktop::trayIconGeometry().center(), 3);
                 return true;
             },
-            act));
+            act, desktop::Patience, true));
     }
 
 private slots:
