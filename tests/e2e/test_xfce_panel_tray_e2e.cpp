@@ -11,6 +11,7 @@
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QDeadlineTimer>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
@@ -20,6 +21,9 @@ using namespace sonavek::test;
 
 class XfcePanelTrayEndToEndTest : public QObject {
     Q_OBJECT
+
+    // How long the panel's menu may take to show after a right click.
+    static constexpr int MenuShowsWithin = 10000;
 
     std::unique_ptr<Application> app;
 
@@ -60,9 +64,16 @@ private slots:
         app->form().playList().append(QStringList{"/m/a.mp3", "/m/b.mp3"});
         QSignalSpy updates(window().menu(Control::TrayPopupMain), &QMenu::aboutToShow);
         const int windowsBefore = trayWindows().size();
-        desktop::click(desktop::trayIconGeometry().center(), 3);
-        // The panel asks the menu to bring itself up to date as it maps it.
-        QTRY_COMPARE_WITH_TIMEOUT(updates.size(), 1, desktop::Patience);
+        // The panel asks the menu to bring itself up to date as it maps it. Until it has read
+        // the menu (just after the icon shows) it answers a right click with its own menu:
+        // that one is closed and the click made again, as a user would.
+        const QDeadlineTimer deadline(desktop::Patience);
+        while (updates.isEmpty() && !deadline.hasExpired()) {
+            desktop::click(desktop::trayIconGeometry().center(), 3);
+            if (!QTest::qWaitFor([&] { return !updates.isEmpty(); }, MenuShowsWithin))
+                QVERIFY(desktop::key(QStringLiteral("Escape")));
+        }
+        QCOMPARE(updates.size(), 1);
         QTRY_VERIFY_WITH_TIMEOUT(trayWindows().size() > windowsBefore, desktop::Patience);
         QVERIFY(!window().menu(Control::TrayPopupMain)->isVisible()); // the panel's, not ours
         QVERIFY(window().action(Control::PlayTray)->isEnabled());
