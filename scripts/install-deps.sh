@@ -27,6 +27,8 @@ packages=(
     librsvg2-bin
     # checks of the installed tree: desktop entry, AppStream metadata, man page
     desktop-file-utils appstream groff-base man-db
+    # real StatusNotifier trays that read an item's exported menu (XFCE's and LXQt's panels)
+    xfce4-panel lxqt-panel
     # fonts so widgets have text to draw under Xvfb
     fonts-dejavu-core
 )

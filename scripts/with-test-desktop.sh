@@ -7,12 +7,17 @@
 # Everything lives in a private XDG_RUNTIME_DIR, so several desktops can run side by side.
 # The sound server is test-sound-server.sh's, which a test may call to restart it.
 #
-# Usage: with-test-desktop.sh [--no-tray] [--sni-tray] [--no-sound] [--pipewire] [--no-x]
-#                             [--portal FILE] COMMAND [ARGS...]
+# Usage: with-test-desktop.sh [--no-tray] [--sni-tray] [--xfce-panel] [--lxqt-panel] [--no-sound]
+#                             [--pipewire] [--no-x] [--portal FILE] COMMAND [ARGS...]
 #   --no-tray   no tray host (the program must cope without one)
 #   --sni-tray  a StatusNotifier watcher and host on the session bus instead of trayer, as KDE,
 #               XFCE and GNOME's AppIndicator extension run: the program $SONAVEK_SNI_TRAY_HOST
 #               (tests/support/sni), which tests drive over the bus
+#   --xfce-panel  XFCE's own panel (xfce4-panel) with its status tray instead of trayer: a
+#               StatusNotifier watcher and host that reads items' exported menus, and an
+#               XEmbed tray, driven by clicks like a user's
+#   --lxqt-panel  LXQt's own panel (lxqt-panel) with its status notifier instead of trayer: a
+#               StatusNotifier watcher and host that reads items' exported menus
 #   --no-sound  no sound server (the program must cope without one)
 #   --pipewire  PipeWire with WirePlumber and pipewire-pulse as the sound server
 #   --no-x      no X server at all (as on a session without X11)
@@ -26,6 +31,8 @@ while [ $# -gt 0 ]; do
     case "$1" in
     --no-tray) with_tray=0 ;;
     --sni-tray) tray_kind=sni ;;
+    --xfce-panel) tray_kind=xfce ;;
+    --lxqt-panel) tray_kind=lxqt ;;
     --no-sound) with_sound=0 ;;
     --pipewire) sound_server=pipewire ;;
     --no-x) with_x=0 with_tray=0 ;;
@@ -41,7 +48,7 @@ while [ $# -gt 0 ]; do
     shift
 done
 [ $# -gt 0 ] || {
-    echo "usage: $0 [--no-tray] [--sni-tray] [--no-sound] [--pipewire] [--no-x] [--portal FILE] COMMAND..." >&2
+    echo "usage: $0 [--no-tray] [--sni-tray] [--xfce-panel] [--lxqt-panel] [--no-sound] [--pipewire] [--no-x] [--portal FILE] COMMAND..." >&2
     exit 2
 }
 
@@ -109,6 +116,11 @@ if [ -n "$portal" ]; then
     wait_for grep -qx ready "$runtime/portal.log" || { cat "$runtime/portal.log" >&2; exit 1; }
 fi
 
+on_bus() {
+    dbus-send --session --print-reply --dest=org.freedesktop.DBus / \
+        org.freedesktop.DBus.NameHasOwner "string:$1" | grep -q 'boolean true'
+}
+
 if [ "$with_tray" = 1 ] && [ "$tray_kind" = sni ]; then
     [ -x "${SONAVEK_SNI_TRAY_HOST:-}" ] || {
         echo "test desktop: --sni-tray needs SONAVEK_SNI_TRAY_HOST, the tray host program" >&2
@@ -117,6 +129,31 @@ if [ "$with_tray" = 1 ] && [ "$tray_kind" = sni ]; then
     "$SONAVEK_SNI_TRAY_HOST" --ready-file "$runtime/sni-ready" >"$runtime/sni-tray.log" 2>&1 &
     pids+=($!)
     wait_for test -e "$runtime/sni-ready"
+elif [ "$with_tray" = 1 ] && [ "$tray_kind" = xfce ]; then
+    # The panel's layout lives in xfconf, whose daemon reads it from XDG_CONFIG_HOME. Both are
+    # started here, not left to the bus to start.
+    xfce_config="$runtime/xfce-config"
+    mkdir -p "$xfce_config/xfce4/xfconf/xfce-perchannel-xml"
+    cp "$here/../tests/support/xfce/xfce4-panel.xml" "$xfce_config/xfce4/xfconf/xfce-perchannel-xml/"
+    xfconfd=$(ls /usr/lib/*/xfce4/xfconf/xfconfd 2>/dev/null | head -n1)
+    [ -x "$xfconfd" ] || { echo "test desktop: --xfce-panel needs xfconfd (xfconf)" >&2; exit 2; }
+    XDG_CONFIG_HOME="$xfce_config" "$xfconfd" >"$runtime/xfconfd.log" 2>&1 &
+    pids+=($!)
+    wait_for on_bus org.xfce.Xfconf
+    # No window manager runs here: the panel would wait for one.
+    XDG_CONFIG_HOME="$xfce_config" xfce4-panel --disable-wm-check >"$runtime/xfce4-panel.log" 2>&1 &
+    pids+=($!)
+    # Its status tray runs in a process of its own, which registers the watcher once ready.
+    wait_for on_bus org.kde.StatusNotifierWatcher || { cat "$runtime/xfce4-panel.log" >&2; exit 1; }
+elif [ "$with_tray" = 1 ] && [ "$tray_kind" = lxqt ]; then
+    # The panel reads its layout from XDG_CONFIG_HOME; its status notifier takes the watcher's
+    # name once ready.
+    lxqt_config="$runtime/lxqt-config"
+    mkdir -p "$lxqt_config/lxqt"
+    cp "$here/../tests/support/lxqt/panel.conf" "$lxqt_config/lxqt/"
+    XDG_CONFIG_HOME="$lxqt_config" lxqt-panel >"$runtime/lxqt-panel.log" 2>&1 &
+    pids+=($!)
+    wait_for on_bus org.kde.StatusNotifierWatcher || { cat "$runtime/lxqt-panel.log" >&2; exit 1; }
 elif [ "$with_tray" = 1 ]; then
     # trayer has a window once it is ready to embed icons. It now and then exits at once
     # when started right after the X server; start it again then.

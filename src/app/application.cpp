@@ -44,6 +44,7 @@ Application::Application() : window_(std::make_unique<MainWindow>()) {
                                 [this] { form_->Image3_Click(); },
                                 [this] { form_->StartSysInfo(); },
                             });
+    tray_->setMenu(window_->menu(Control::TrayPopupMain));
     connect(window_.get(), &MainWindow::closed, this, &Application::endSession);
     mpris_ = std::make_unique<MprisService>(form_->media());
 

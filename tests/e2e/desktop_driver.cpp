@@ -81,14 +81,16 @@ QString commandOutput(const QString& program, const QStringList& arguments) {
 QRect trayIconGeometry() {
     // The tray host's panel holds each embedded icon in a child window, listed with its
     // absolute place: '0x200026 (has no name): ()  22x30+77+1  +1257+769'. The 1x1 children
-    // are the host's own.
+    // are the host's own. XFCE's panel holds its status tray in one such child, which is as
+    // wide as the icons it shows: the test desktop's tray holds only this program's.
     static const QRegularExpression child(
         QStringLiteral(R"(^\s+0x[0-9a-f]+ .*\s(\d+)x(\d+)[+-]\d+[+-]\d+\s+\+(-?\d+)\+(-?\d+)\s*$)"),
         QRegularExpression::MultilineOption);
-    const QStringList panels =
-        run(QStringLiteral("xdotool"),
-            {QStringLiteral("search"), QStringLiteral("--class"), QStringLiteral("trayer")})
-            .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QStringList panels;
+    for (const QString& host : {QStringLiteral("trayer"), QStringLiteral("xfce4-panel")})
+        panels << run(QStringLiteral("xdotool"),
+                      {QStringLiteral("search"), QStringLiteral("--class"), host})
+                      .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     for (const QString& panel : panels) {
         const QString tree =
             run(QStringLiteral("xwininfo"),

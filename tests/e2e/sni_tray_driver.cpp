@@ -2,6 +2,7 @@
 
 #include "desktop_driver.h"
 
+#include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
@@ -34,6 +35,13 @@ QVariant call(const QString& method, const QVariantList& arguments = {}) {
     return answer.isEmpty() ? QVariant(true) : answer.constFirst();
 }
 
+// A bus value as it arrives: a container inside a variant comes still marshalled.
+template <typename T> T unmarshalled(const QVariant& value) {
+    if (value.canConvert<QDBusArgument>())
+        return qdbus_cast<T>(value.value<QDBusArgument>());
+    return value.value<T>();
+}
+
 } // namespace
 
 bool isRunning() {
@@ -50,6 +58,24 @@ bool activate() {
 
 bool contextMenu() {
     return call(QStringLiteral("ContextMenu"), {0}).toBool();
+}
+
+QList<MenuEntry> menuEntries() {
+    QList<MenuEntry> entries;
+    for (const QVariant& value :
+         unmarshalled<QVariantList>(call(QStringLiteral("MenuEntries"), {0}))) {
+        const auto entry = unmarshalled<QVariantMap>(value);
+        entries << MenuEntry{entry.value(QStringLiteral("id")).toInt(),
+                             entry.value(QStringLiteral("label")).toString(),
+                             entry.value(QStringLiteral("enabled"), true).toBool(),
+                             entry.value(QStringLiteral("type")).toString() ==
+                                 QStringLiteral("separator")};
+    }
+    return entries;
+}
+
+bool clickMenuEntry(int id) {
+    return call(QStringLiteral("ClickMenuEntry"), {0, id}).toBool();
 }
 
 bool quit() {

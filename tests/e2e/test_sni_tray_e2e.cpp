@@ -7,10 +7,12 @@
 #include "form/command_table.h"
 #include "form/play_list_form.h"
 #include "platform/qt/qt_tray_icon.h"
+#include "playlist/play_list_model.h"
 #include "sni_tray_driver.h"
 
 #include <QAction>
 #include <QMenu>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace sonavek;
@@ -57,24 +59,111 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(sni::items().isEmpty(), desktop::Patience);
     }
 
-    // A right click opens the tray menu, brought up to date, and its entries work.
+    // A right click on a tray that asks the item for its menu (KDE's) opens one tray menu,
+    // brought up to date once, and its entries work.
     void rightClickOpensTheMenuWhoseRestoreWorks() {
         app->form().playList().append(QStringList{"/m/a.mp3", "/m/b.mp3", "/m/c.mp3"});
         app->form().playList().select({0, 2});
         hideWithF5();
+        QMenu* trayMenu = window().menu(Control::TrayPopupMain);
+        // Openings since the menu last closed (a menu that flashed away is opened again).
+        int openings = 0;
+        QObject counting;
+        connect(trayMenu, &QMenu::aboutToShow, &counting, [&openings] { ++openings; });
+        connect(trayMenu, &QMenu::aboutToHide, &counting, [&openings] { openings = 0; });
+        int openingsWhenShown = -1;
         QMap<Control, bool> enabled;
-        QVERIFY(desktop::withPopupMenu(
-            window().menu(Control::TrayPopupMain), sni::contextMenu, [&](QMenu* menu) {
-                for (Control entry :
-                     {Control::PlayTray, Control::NextTray, Control::PlayCurrentTray})
-                    enabled[entry] = window().action(entry)->isEnabled();
-                QAction* restore = window().action(Control::RestoreTray);
-                desktop::click(menu->mapToGlobal(menu->actionGeometry(restore).center()), 1);
-            }));
+        QVERIFY(desktop::withPopupMenu(trayMenu, sni::contextMenu, [&](QMenu* menu) {
+            openingsWhenShown = openings;
+            for (Control entry : {Control::PlayTray, Control::NextTray, Control::PlayCurrentTray})
+                enabled[entry] = window().action(entry)->isEnabled();
+            QAction* restore = window().action(Control::RestoreTray);
+            desktop::click(menu->mapToGlobal(menu->actionGeometry(restore).center()), 1);
+        }));
         const QMap<Control, bool> expected = {{Control::PlayTray, true},
                                               {Control::NextTray, true},
                                               {Control::PlayCurrentTray, false}};
         QCOMPARE(enabled, expected);
+        QCOMPARE(openingsWhenShown, 1);
+        QTRY_VERIFY_WITH_TIMEOUT(window().isVisible(), desktop::Patience);
+        QTRY_VERIFY_WITH_TIMEOUT(sni::items().isEmpty(), desktop::Patience);
+    }
+
+    // XFCE's, LXQt's and GNOME's trays never ask the item for its menu: they read the menu it
+    // exports, ask it to bring itself up to date as it opens, and send the clicks on its
+    // entries. Read at the first opening after the list changed while the window was hidden,
+    // it shows the list as it is then, having run its update once.
+    void theExportedMenuShowsTheListAsItIsNowAndItsEntriesRun_data() {
+        QTest::addColumn<int>("filesBefore");
+        QTest::addColumn<int>("filesAfter");
+        QTest::addColumn<QList<int>>("selectedAfter");
+        // Play, Save PlayList, Seek Next and Previous, Play from Currently Selected.
+        QTest::addColumn<QList<bool>>("enabled");
+        // Hidden and restored once before: the icon is put back in the tray.
+        QTest::addColumn<bool>("hiddenBefore");
+        QTest::newRow("one file added and selected")
+            << 0 << 1 << QList<int>{0} << QList<bool>{true, true, false, true} << false;
+        QTest::newRow("three added, two selected")
+            << 0 << 3 << QList<int>{0, 2} << QList<bool>{true, true, true, false} << false;
+        QTest::newRow("all removed")
+            << 3 << 0 << QList<int>{} << QList<bool>{false, false, false, false} << false;
+        QTest::newRow("added, on the icon's second time in the tray")
+            << 0 << 3 << QList<int>{1} << QList<bool>{true, true, true, true} << true;
+    }
+    void theExportedMenuShowsTheListAsItIsNowAndItsEntriesRun() {
+        QFETCH(int, filesBefore);
+        QFETCH(int, filesAfter);
+        QFETCH(QList<int>, selectedAfter);
+        QFETCH(QList<bool>, enabled);
+        QFETCH(bool, hiddenBefore);
+        PlayListModel& list = app->form().playList();
+        auto fill = [&list](int files) {
+            list.clear();
+            for (int i = 0; i < files; ++i)
+                list.append(QStringLiteral("/m/%1.mp3").arg(i));
+        };
+        fill(filesBefore);
+        if (hiddenBefore) {
+            hideWithF5();
+            QVERIFY(sni::activate());
+            QTRY_VERIFY_WITH_TIMEOUT(sni::items().isEmpty(), desktop::Patience);
+            QTRY_VERIFY_WITH_TIMEOUT(window().isVisible(), desktop::Patience);
+        }
+        hideWithF5();
+        // Opened once before: what the tray holds of the menu is then the list as it was.
+        QVERIFY(!sni::menuEntries().isEmpty());
+
+        fill(filesAfter);
+        list.select(selectedAfter);
+        QSignalSpy updates(window().menu(Control::TrayPopupMain), &QMenu::aboutToShow);
+        const QList<sni::MenuEntry> entries = sni::menuEntries();
+        QCOMPARE(updates.size(), 1);
+        QMap<QString, bool> shown;
+        QMap<QString, int> ids;
+        for (const sni::MenuEntry& entry : entries) {
+            if (entry.separator)
+                continue;
+            shown.insert(entry.label, entry.enabled);
+            ids.insert(entry.label, entry.id);
+        }
+        const QMap<QString, bool> expected = {
+            {QStringLiteral("Exit"), true},
+            {QStringLiteral("About"), true},
+            {QStringLiteral("Seek Next"), enabled[2]},
+            {QStringLiteral("Seek Previous"), enabled[2]},
+            {QStringLiteral("Mute / Un-Mute Toggle"), true},
+            {QStringLiteral("Pause"), false}, // nothing plays
+            {QStringLiteral("Play from Currently Selected"), enabled[3]},
+            {QStringLiteral("Play"), enabled[0]},
+            {QStringLiteral("Add"), true},
+            {QStringLiteral("Save PlayList"), enabled[1]},
+            {QStringLiteral("Load PlayList"), true},
+            {QStringLiteral("Restore"), true},
+        };
+        QCOMPARE(shown, expected);
+
+        // Its entries run their commands: Restore brings the window back.
+        QVERIFY(sni::clickMenuEntry(ids.value(QStringLiteral("Restore"))));
         QTRY_VERIFY_WITH_TIMEOUT(window().isVisible(), desktop::Patience);
         QTRY_VERIFY_WITH_TIMEOUT(sni::items().isEmpty(), desktop::Patience);
     }

@@ -88,6 +88,44 @@ private slots:
         QVERIFY(!window().isVisible());
     }
 
+    // Files added while the window is hidden: the first right click after opens one menu,
+    // brought up to date once, with its entries enabled by the list as it is now.
+    void rightClickOpensOneMenuUpToDateAtTheFirstOpeningAfterTheListChanged() {
+        if (!QSystemTrayIcon::isSystemTrayAvailable())
+            QSKIP("this run has no tray host; the no-host run covers it");
+        hideWithF5();
+        QTRY_VERIFY_WITH_TIMEOUT(iconInTray(), desktop::Patience);
+        withTrayMenu([](QMenu*) { desktop::key(QStringLiteral("Escape")); });
+
+        PlayListForm& form = app->form();
+        form.playList().append(QStringList{"/m/a.mp3", "/m/b.mp3", "/m/c.mp3"});
+        form.playList().select({1});
+        QMenu* trayMenu = window().menu(Control::TrayPopupMain);
+        // Openings since the menu last closed (a menu that flashed away is opened again).
+        int openings = 0;
+        QObject counting;
+        connect(trayMenu, &QMenu::aboutToShow, &counting, [&openings] { ++openings; });
+        connect(trayMenu, &QMenu::aboutToHide, &counting, [&openings] { openings = 0; });
+        int openingsWhenShown = -1;
+        int menusShown = -1;
+        using C = Control;
+        QMap<Control, bool> enabled;
+        withTrayMenu([&](QMenu*) {
+            openingsWhenShown = openings;
+            menusShown = 0;
+            for (QWidget* widget : QApplication::topLevelWidgets())
+                menusShown += qobject_cast<QMenu*>(widget) && widget->isVisible();
+            for (Control entry : {C::PlayTray, C::NextTray, C::PlayCurrentTray})
+                enabled[entry] = window().action(entry)->isEnabled();
+            desktop::key(QStringLiteral("Escape"));
+        });
+        QCOMPARE(openingsWhenShown, 1);
+        QCOMPARE(menusShown, 1);
+        const QMap<Control, bool> expected = {
+            {C::PlayTray, true}, {C::NextTray, true}, {C::PlayCurrentTray, true}};
+        QCOMPARE(enabled, expected);
+    }
+
     void doubleClickRestoresTheWindowAndRemovesTheIcon() {
         if (!QSystemTrayIcon::isSystemTrayAvailable())
             QSKIP("this run has no tray host; the no-host run covers it");

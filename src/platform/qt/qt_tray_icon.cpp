@@ -1,5 +1,7 @@
 #include "platform/qt/qt_tray_icon.h"
 
+#include <QMenu>
+
 namespace sonavek {
 
 QtTrayIcon::QtTrayIcon(const QIcon& icon, QObject* parent) : TrayIcon(parent), picture_(icon) {
@@ -15,6 +17,8 @@ QSystemTrayIcon& QtTrayIcon::icon() {
         iconIsStatusNotifierItem_ = statusNotifier_.isPresent();
         icon_ = std::make_unique<QSystemTrayIcon>(picture_);
         icon_->setToolTip(QStringLiteral("Brumo Sonavek"));
+        if (iconIsStatusNotifierItem_ && menu_)
+            icon_->setContextMenu(menu_);
         // Queued: what an activation leads to (a menu that runs its own event loop, removing
         // the icon) must not run inside the icon's own mouse handler, which removing it would
         // delete.
@@ -26,6 +30,12 @@ QSystemTrayIcon& QtTrayIcon::icon() {
             Qt::QueuedConnection);
     }
     return *icon_;
+}
+
+void QtTrayIcon::setMenu(QMenu* menu) {
+    menu_ = menu;
+    if (icon_ && iconIsStatusNotifierItem_)
+        icon_->setContextMenu(menu);
 }
 
 bool QtTrayIcon::isStatusNotifierItem() const {

@@ -5,8 +5,11 @@
 #include "services/tray_icon.h"
 
 #include <QIcon>
+#include <QPointer>
 #include <QSystemTrayIcon>
 #include <memory>
+
+class QMenu;
 
 namespace sonavek {
 
@@ -31,6 +34,13 @@ public:
     static TrayActivation activationFor(QSystemTrayIcon::ActivationReason reason,
                                         bool statusNotifier);
 
+    // The tray menu. A StatusNotifierItem exports it over com.canonical.dbusmenu: most such
+    // trays (XFCE, LXQt, GNOME's extension, KDE) read the item's menu and show it themselves,
+    // bringing it up to date through the menu's aboutToShow, and never ask the item to show
+    // one. An XEmbed icon is not given it: Qt would pop it up by itself on a right click,
+    // beside the one the program opens for the same click.
+    void setMenu(QMenu* menu);
+
     // The icon, made on first use.
     QSystemTrayIcon& icon();
     // Whether the icon is (or will be, once made) a StatusNotifierItem.
@@ -40,6 +50,7 @@ private:
     QIcon picture_;
     StatusNotifierWatch statusNotifier_;
     XEmbedTrayWatch xembed_;
+    QPointer<QMenu> menu_;
     std::unique_ptr<QSystemTrayIcon> icon_;
     // The kind Qt chose when the icon was made.
     bool iconIsStatusNotifierItem_ = false;
