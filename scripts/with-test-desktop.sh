@@ -75,10 +75,15 @@ trap cleanup EXIT INT TERM
 
 export XDG_RUNTIME_DIR="$runtime"
 export HOME="$runtime/home"
-mkdir -p "$HOME"
+# What the desktop's programs remember (WirePlumber's default sink and volumes among it) stays
+# inside this run.
+export XDG_CONFIG_HOME="$HOME/.config" XDG_DATA_HOME="$HOME/.local/share" \
+    XDG_STATE_HOME="$HOME/.local/state" XDG_CACHE_HOME="$HOME/.cache"
+mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_STATE_HOME" "$XDG_CACHE_HOME"
 # Nothing of the caller's desktop leaks in: no other display, sound server or browser.
-unset WAYLAND_DISPLAY PULSE_SERVER PULSE_RUNTIME_PATH SONAVEK_SOUND_SERVER BROWSER XDG_CONFIG_HOME XDG_DATA_HOME \
-    XDG_CACHE_HOME XDG_SESSION_TYPE
+unset WAYLAND_DISPLAY PULSE_SERVER PULSE_RUNTIME_PATH SONAVEK_SOUND_SERVER BROWSER \
+    XDG_SESSION_TYPE XDG_CURRENT_DESKTOP DESKTOP_SESSION GTK_MODULES QT_QPA_PLATFORMTHEME \
+    DBUS_SESSION_BUS_ADDRESS
 export QT_QPA_PLATFORM=xcb
 
 # Wait until a condition holds, at most ~30 s (a loaded machine starts servers slowly).
@@ -104,8 +109,26 @@ else
     export QT_QPA_PLATFORM=offscreen
 fi
 
-# The session bus: the tray protocol (StatusNotifierItem) and accessibility look for one.
-eval "$(dbus-launch --sh-syntax)"
+# The session bus: the tray protocol (StatusNotifierItem) and accessibility look for one. It
+# has a configuration of its own that activates nothing: the machine's desktop services (a
+# portal, a StatusNotifier watcher, a key daemon) would otherwise start on it when something
+# asks for their names, and step in for the tests' own stand-ins.
+cat >"$runtime/session-bus.conf" <<'CONF'
+<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <keep_umask/>
+  <listen>unix:tmpdir=/tmp</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+CONF
+eval "$(dbus-launch --sh-syntax --config-file="$runtime/session-bus.conf")"
 pids+=("$DBUS_SESSION_BUS_PID")
 
 if [ -n "$portal" ]; then

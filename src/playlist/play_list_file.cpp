@@ -1,5 +1,6 @@
 #include "playlist/play_list_file.h"
 
+#include "playlist/legacy_encoding.h"
 #include "playlist/play_list_model.h"
 
 #include <QIODevice>
@@ -20,6 +21,10 @@ bool writePlayList(QIODevice& device, const PlayListModel& playList, QStringList
             leftOut->append(entry);
             continue;
         }
+        // The reader skips a byte-order mark at the start of a file; a first path that starts
+        // with that character keeps it behind one of its own.
+        if (content.isEmpty() && entry.startsWith(QChar::ByteOrderMark))
+            content += "\xEF\xBB\xBF";
         content += entry.toUtf8();
         content += "\r\n";
     }
@@ -40,17 +45,26 @@ bool readPlayList(QIODevice& device, QStringList& entries) {
     // A read that stopped short of the end failed part-way: take nothing from it.
     if (!device.isSequential() && !device.atEnd())
         return false;
+    QByteArrayView text(content);
+    // A byte-order mark that some editors put first is no part of the first path.
+    if (text.startsWith("\xEF\xBB\xBF"))
+        text = text.sliced(3);
+    // Files written by older programs are in an 8-bit code page; mixing the two in one file
+    // is not something any writer does, so the whole file decides.
+    const bool utf8 = text.isValidUtf8();
     QStringList read;
     qsizetype start = 0;
-    while (start < content.size()) {
-        qsizetype end = content.indexOf('\n', start);
+    while (start < text.size()) {
+        qsizetype end = text.indexOf('\n', start);
         if (end < 0)
-            end = content.size();
+            end = text.size();
         qsizetype lineEnd = end;
-        if (lineEnd > start && end < content.size() && content[lineEnd - 1] == '\r')
+        if (lineEnd > start && end < text.size() && text[lineEnd - 1] == '\r')
             --lineEnd; // CR LF
-        if (lineEnd > start)
-            read << QString::fromUtf8(content.constData() + start, lineEnd - start);
+        if (lineEnd > start) {
+            const QByteArrayView line = text.sliced(start, lineEnd - start);
+            read << (utf8 ? QString::fromUtf8(line) : decodeLegacyText(line));
+        }
         start = end + 1;
     }
     entries = read;

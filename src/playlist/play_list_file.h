@@ -20,8 +20,10 @@ bool writePlayList(QIODevice& device, const PlayListModel& playList, QStringList
 
 // Reads the entries of a play-list file. A line ends at CR LF or at a lone LF; the end of the
 // file ends a last line without one. Empty lines are skipped; every other line is an entry
-// exactly as written, spaces included. False when the device could not be read to its end
-// (entries then holds nothing).
+// exactly as written, spaces included. The text is UTF-8, after a byte-order mark if one comes
+// first; a file that is not UTF-8 as a whole is read in the system's older 8-bit encoding
+// (decodeLegacyText). False when the device could not be read to its end (entries then holds
+// nothing).
 bool readPlayList(QIODevice& device, QStringList& entries);
 
 } // namespace sonavek

@@ -19,22 +19,36 @@ namespace sonavek::test::desktop {
 
 namespace {
 
-// Waits for a process while this program's own events go on: a grab or a click may need this
-// program to answer before the process can end. (waitForFinished() is false once the process
-// has ended, so the state is what tells.)
+// Waits for a process while this program's own events go on: a program that talks to this one
+// (over the bus, say) needs it to answer before it can end. (waitForFinished() is false once
+// the process has ended, so the state is what tells.)
 void waitPumpingEvents(QProcess& process) {
     while (process.state() != QProcess::NotRunning)
         if (!process.waitForFinished(10))
             QCoreApplication::processEvents();
 }
 
+// Runs a program that only talks to the X server, and waits for it without handling this
+// program's events: what its input opens (a menu's own event loop, a modal box) must not start
+// nested inside this wait, where the step that answers it could never run. A handler armed
+// beforehand (whenPopup, whenModal) answers it once the caller's wait goes on.
+bool runToTheEnd(const QString& program, const QStringList& arguments, QString* output) {
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(Patience)) {
+        process.kill();
+        process.waitForFinished(Patience);
+        return false;
+    }
+    if (output)
+        *output = QString::fromLocal8Bit(process.readAllStandardOutput());
+    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
 } // namespace
 
 bool xdotool(const QStringList& arguments) {
-    QProcess process;
-    process.start(QStringLiteral("xdotool"), arguments);
-    waitPumpingEvents(process);
-    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    return runToTheEnd(QStringLiteral("xdotool"), arguments, nullptr);
 }
 
 bool key(const QString& combination) {
@@ -65,17 +79,20 @@ void click(QPoint global, int button, int repeat) {
 
 namespace {
 
+// What a program that asks the X server something wrote.
 QString run(const QString& program, const QStringList& arguments) {
-    QProcess process;
-    process.start(program, arguments);
-    waitPumpingEvents(process);
-    return QString::fromLocal8Bit(process.readAllStandardOutput());
+    QString output;
+    runToTheEnd(program, arguments, &output);
+    return output;
 }
 
 } // namespace
 
 QString commandOutput(const QString& program, const QStringList& arguments) {
-    return run(program, arguments);
+    QProcess process;
+    process.start(program, arguments);
+    waitPumpingEvents(process);
+    return QString::fromLocal8Bit(process.readAllStandardOutput());
 }
 
 QRect trayIconGeometry() {

@@ -78,6 +78,18 @@ private slots:
                                << QStringList{QString::fromUtf8("/m/Müsik/日本.mp3")};
         QTest::newRow("Windows path")
             << QByteArray("C:\\Music\\a.mp3\r\n") << QStringList{R"(C:\Music\a.mp3)"};
+        // Lists move between systems and come from older programs: a byte-order mark is
+        // skipped, and a file that is not UTF-8 as a whole is in the older 8-bit code page
+        // (Windows-1252 here, the ANSI code page on Windows, which is that on a Western system).
+        QTest::newRow("byte-order mark skipped")
+            << QByteArray("\xef\xbb\xbf/m/\xc3\xa9.mp3\r\n/m/b.mp3\r\n")
+            << QStringList{QString::fromUtf8("/m/é.mp3"), "/m/b.mp3"};
+        QTest::newRow("byte-order mark alone") << QByteArray("\xef\xbb\xbf") << QStringList{};
+        QTest::newRow("8-bit code page") << QByteArray("C:\\M\xfcsik\\caf\xe9 \x80.mp3\r\n")
+                                         << QStringList{QString::fromUtf8("C:\\Müsik\\café €.mp3")};
+        QTest::newRow("one line not UTF-8 makes the whole file 8-bit")
+            << QByteArray("/m/\xc3\xa9.mp3\r\n/m/\xe9.mp3\r\n")
+            << QStringList{QString::fromUtf8("/m/Ã©.mp3"), QString::fromUtf8("/m/é.mp3")};
     }
     void reader() {
         QFETCH(QByteArray, content);
@@ -97,6 +109,10 @@ private slots:
             << QStringList{" a ", "   "} << QByteArray(" a \r\n   \r\n");
         QTest::newRow("UTF-8 without a byte-order mark")
             << QStringList{QString::fromUtf8("/m/é.mp3")} << QByteArray("/m/\xc3\xa9.mp3\r\n");
+        QTest::newRow("a first path starting with the byte-order mark keeps it")
+            << QStringList{QString(QChar::ByteOrderMark) + "a.mp3", "b.mp3"}
+            << QByteArray("\xef\xbb\xbf\xef\xbb\xbf"
+                          "a.mp3\r\nb.mp3\r\n");
         // A path may hold a line break; written as it is, it would come back as two entries.
         QTest::newRow("paths with line breaks left out")
             << QStringList{"/m/a.mp3", "/m/b\nc.mp3", "/m/d\r.mp3", "/m/e\r\n", "/m/f.mp3"}

@@ -1,44 +1,16 @@
 // Save through the shared dialog with real files: what it writes, where, and what a save
 // that fails leaves behind.
 
+#include "file_size_limit.h"
 #include "play_list_fixture.h"
 #include "user_permissions.h"
 
 #include <QDir>
 #include <QTest>
 #include <cerrno>
-#include <csignal>
-#include <sys/resource.h>
-#include <unistd.h>
 
 using namespace sonavek;
 using namespace sonavek::test;
-
-namespace {
-
-// Caps the size of any file this process writes, so a write fails part-way as on a full disk.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &saved_);
-        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = saved_;
-        limit.rlim_cur = bytes;
-        ok_ = setrlimit(RLIMIT_FSIZE, &limit) == 0;
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, previousHandler_);
-    }
-    bool ok() const { return ok_; }
-
-private:
-    rlimit saved_{};
-    void (*previousHandler_)(int) = nullptr;
-    bool ok_ = false;
-};
-
-} // namespace
 
 class TestPlayListSave : public QObject {
     Q_OBJECT
@@ -224,6 +196,8 @@ private slots:
         const QByteArray old("/m/old.mp3\r\n");
         writeFile(path, old);
 
+        if (!FileSizeLimit::supported())
+            QSKIP("This system caps no file size.");
         SaveOutcome outcome;
         {
             FileSizeLimit limit(4096);
@@ -261,6 +235,8 @@ private slots:
             QVERIFY(QFile::setPermissions(path, writable ? QFile::ReadOwner | QFile::WriteOwner
                                                          : QFile::ReadOwner));
         }
+        if (!UserPermissions::supported())
+            QSKIP("Permission bits do not keep new files out of a folder on this system.");
         const auto folderRights = QFile::permissions(f.dir.path());
         QVERIFY(QFile::setPermissions(f.dir.path(), QFile::ReadOwner | QFile::ExeOwner));
 

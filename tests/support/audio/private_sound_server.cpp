@@ -30,6 +30,10 @@ bool PrivateSoundServer::start(QString* error) {
     environment.insert(QStringLiteral("PULSE_RUNTIME_PATH"),
                        dir_.filePath(QStringLiteral("pulse")));
     environment.remove(QStringLiteral("PULSE_SERVER"));
+    // What it remembers stays in its own home, apart from the desktop's server.
+    for (const char* name :
+         {"XDG_CONFIG_HOME", "XDG_STATE_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
+        environment.remove(QString::fromLatin1(name));
     // Off the session bus, where the desktop's own server holds the well-known name.
     environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
     environment.remove(QStringLiteral("DISPLAY"));
