@@ -36,6 +36,13 @@ PlayListForm::PlayListForm(const FormServices& services, QObject* parent)
     // The desktop may turn the keys down long after start-up (the user answering its
     // question): said then, the same way as when the session has none.
     connect(&services.hotKeys, &HotKeySource::unavailable, this, [this] { sayHotKeysOff(); });
+    connect(&services.hotKeys, &HotKeySource::refusedLater, this, [this](QList<HotKey> keys) {
+        services_.messages.show(
+            QStringLiteral("The desktop did not give Sonavek these hot keys: %1. The other hot "
+                           "keys work.")
+                .arg(hotKeyList(keys)),
+            MessageStyle::warning());
+    });
 }
 
 void PlayListForm::Form_Load(const std::function<void()>& windowSteps) {
@@ -63,12 +70,9 @@ void PlayListForm::startHotKeys() {
     const QList<HotKey> refused = keys.start();
     if (refused.isEmpty())
         return;
-    QStringList names;
-    for (HotKey key : refused)
-        names << hotKeyText(key);
     services_.messages.show(QStringLiteral("Another program already uses these hot keys, "
                                            "so Sonavek cannot: %1. The other hot keys work.")
-                                .arg(names.join(QStringLiteral(", "))),
+                                .arg(hotKeyList(refused)),
                             MessageStyle::warning());
 }
 

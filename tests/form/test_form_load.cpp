@@ -156,6 +156,19 @@ private slots:
         QCOMPARE(without.messages.shown.size(), 1);
         QCOMPARE(without.messages.shown[0].text, text);
     }
+
+    // A desktop that gives only some of the keys, after start-up: the others are named.
+    void hotKeysPartlyGivenLater() {
+        FormFixture f;
+        f.form.Form_Load();
+        QCOMPARE(f.messages.shown.size(), 0);
+        f.hotKeys.refuseLater({HotKey::S, HotKey::KeypadMinus});
+        QCOMPARE(f.messages.shown.size(), 1);
+        QCOMPARE(f.messages.shown[0].text,
+                 QStringLiteral("The desktop did not give Sonavek these hot keys: Ctrl+Alt+S, "
+                                "Ctrl+Alt+Num -. The other hot keys work."));
+        QCOMPARE(f.messages.shown[0].style, MessageStyle::warning());
+    }
 };
 
 QTEST_GUILESS_MAIN(TestFormLoad)
