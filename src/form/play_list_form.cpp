@@ -8,6 +8,7 @@
 #include "services/window_host.h"
 
 #include <QDir>
+#include <iterator>
 
 namespace sonavek {
 
@@ -70,6 +71,14 @@ void PlayListForm::startHotKeys() {
     const QList<HotKey> refused = keys.start();
     if (refused.isEmpty())
         return;
+    if (refused.size() == qsizetype(std::size(AllHotKeys))) {
+        services_.messages.show(
+            QStringLiteral("Another program already uses all of Sonavek's hot keys, so none of "
+                           "them works here. It may be another copy of Sonavek: when that copy "
+                           "exits, this one takes the hot keys."),
+            MessageStyle::warning());
+        return;
+    }
     services_.messages.show(QStringLiteral("Another program already uses these hot keys, "
                                            "so Sonavek cannot: %1. The other hot keys work.")
                                 .arg(hotKeyList(refused)),

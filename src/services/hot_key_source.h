@@ -23,7 +23,8 @@ public:
     // Whether desktop-wide keys can be watched in this session at all.
     virtual bool isSupported() const = 0;
     // Starts watching. Returns the keys that could not be taken (another program holds
-    // them); the others work.
+    // them); the others work. Keys another copy of this program holds are taken once that
+    // copy lets them go.
     virtual QList<HotKey> start() = 0;
 
 signals:

@@ -113,6 +113,12 @@ private slots:
         QTest::newRow("some refused")
             << true << QList<HotKey>{HotKey::P, HotKey::KeypadPlus}
             << "cannot: Ctrl+Alt+P, Ctrl+Alt+Num +." << MessageStyle::warning();
+        QTest::newRow("all refused")
+            << true << QList<HotKey>(std::begin(AllHotKeys), std::end(AllHotKeys))
+            << "Another program already uses all of Sonavek's hot keys, so none of them works "
+               "here. It may be another copy of Sonavek: when that copy exits, this one takes "
+               "the hot keys."
+            << MessageStyle::warning();
         QTest::newRow("no X11") << false << QList<HotKey>() << "hot keys are off"
                                 << MessageStyle::information();
     }
