@@ -65,6 +65,13 @@ QString hotKeyText(HotKey key) {
     return QStringLiteral("Ctrl+Alt+") + name;
 }
 
+QString hotKeyList(const QList<HotKey>& keys) {
+    QStringList names;
+    for (HotKey key : keys)
+        names << hotKeyText(key);
+    return names.join(QStringLiteral(", "));
+}
+
 QString hotKeyHelpText() {
     static const QStringList lines = {
         QStringLiteral("Use the following HotKeys at any time while Sonavek is running to "

@@ -4,6 +4,7 @@
 #include "services/hot_key_source.h"
 
 #include <QChar>
+#include <QList>
 #include <QString>
 #include <optional>
 
@@ -18,6 +19,9 @@ std::optional<Control> keyPreviewTarget(QChar character);
 
 // A hot key as the user reads it, e.g. "Ctrl+Alt+P", "Ctrl+Alt+Num +".
 QString hotKeyText(HotKey key);
+
+// Hot keys as the user reads them, in the order given, e.g. "Ctrl+Alt+P, Ctrl+Alt+Num +".
+QString hotKeyList(const QList<HotKey>& keys);
 
 // The text of the hot-key help box.
 QString hotKeyHelpText();

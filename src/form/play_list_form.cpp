@@ -8,6 +8,7 @@
 #include "services/window_host.h"
 
 #include <QDir>
+#include <iterator>
 
 namespace sonavek {
 
@@ -36,6 +37,13 @@ PlayListForm::PlayListForm(const FormServices& services, QObject* parent)
     // The desktop may turn the keys down long after start-up (the user answering its
     // question): said then, the same way as when the session has none.
     connect(&services.hotKeys, &HotKeySource::unavailable, this, [this] { sayHotKeysOff(); });
+    connect(&services.hotKeys, &HotKeySource::refusedLater, this, [this](QList<HotKey> keys) {
+        services_.messages.show(
+            QStringLiteral("The desktop did not give Sonavek these hot keys: %1. The other hot "
+                           "keys work.")
+                .arg(hotKeyList(keys)),
+            MessageStyle::warning());
+    });
 }
 
 void PlayListForm::Form_Load(const std::function<void()>& windowSteps) {
@@ -63,12 +71,17 @@ void PlayListForm::startHotKeys() {
     const QList<HotKey> refused = keys.start();
     if (refused.isEmpty())
         return;
-    QStringList names;
-    for (HotKey key : refused)
-        names << hotKeyText(key);
+    if (refused.size() == qsizetype(std::size(AllHotKeys))) {
+        services_.messages.show(
+            QStringLiteral("Another program already uses all of Sonavek's hot keys, so none of "
+                           "them works here. It may be another copy of Sonavek: when that copy "
+                           "exits, this one takes the hot keys."),
+            MessageStyle::warning());
+        return;
+    }
     services_.messages.show(QStringLiteral("Another program already uses these hot keys, "
                                            "so Sonavek cannot: %1. The other hot keys work.")
-                                .arg(names.join(QStringLiteral(", "))),
+                                .arg(hotKeyList(refused)),
                             MessageStyle::warning());
 }
 

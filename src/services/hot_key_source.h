@@ -23,14 +23,19 @@ public:
     // Whether desktop-wide keys can be watched in this session at all.
     virtual bool isSupported() const = 0;
     // Starts watching. Returns the keys that could not be taken (another program holds
-    // them); the others work.
+    // them); the others work. Keys another copy of this program holds are taken once that
+    // copy lets them go.
     virtual QList<HotKey> start() = 0;
 
 signals:
     void keyReleased(sonavek::HotKey key);
     // The desktop turned the keys down after start(): it has no shortcut service after all,
-    // or the user refused them. Emitted at most once; no key is released after it.
+    // or the user refused them, or it gave none of them. Emitted at most once; no key is
+    // released after it.
     void unavailable();
+    // The desktop gave only some of the keys after start(): these it did not; the others
+    // work. Emitted at most once, and never together with unavailable().
+    void refusedLater(const QList<sonavek::HotKey>& keys);
 };
 
 } // namespace sonavek

@@ -93,6 +93,7 @@ private slots:
         QTest::newRow("the user refuses") << true << QStringList{"--refuse"};
         QTest::newRow("no global shortcuts") << true << QStringList{"--without-global-shortcuts"};
         QTest::newRow("no portal") << false << QStringList();
+        QTest::newRow("done, but none bound") << true << QStringList{"--bind-none"};
     }
 
     void saidOnce() {

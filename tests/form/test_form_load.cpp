@@ -113,6 +113,12 @@ private slots:
         QTest::newRow("some refused")
             << true << QList<HotKey>{HotKey::P, HotKey::KeypadPlus}
             << "cannot: Ctrl+Alt+P, Ctrl+Alt+Num +." << MessageStyle::warning();
+        QTest::newRow("all refused")
+            << true << QList<HotKey>(std::begin(AllHotKeys), std::end(AllHotKeys))
+            << "Another program already uses all of Sonavek's hot keys, so none of them works "
+               "here. It may be another copy of Sonavek: when that copy exits, this one takes "
+               "the hot keys."
+            << MessageStyle::warning();
         QTest::newRow("no X11") << false << QList<HotKey>() << "hot keys are off"
                                 << MessageStyle::information();
     }
@@ -155,6 +161,19 @@ private slots:
         without.form.Form_Load();
         QCOMPARE(without.messages.shown.size(), 1);
         QCOMPARE(without.messages.shown[0].text, text);
+    }
+
+    // A desktop that gives only some of the keys, after start-up: the others are named.
+    void hotKeysPartlyGivenLater() {
+        FormFixture f;
+        f.form.Form_Load();
+        QCOMPARE(f.messages.shown.size(), 0);
+        f.hotKeys.refuseLater({HotKey::S, HotKey::KeypadMinus});
+        QCOMPARE(f.messages.shown.size(), 1);
+        QCOMPARE(f.messages.shown[0].text,
+                 QStringLiteral("The desktop did not give Sonavek these hot keys: Ctrl+Alt+S, "
+                                "Ctrl+Alt+Num -. The other hot keys work."));
+        QCOMPARE(f.messages.shown[0].style, MessageStyle::warning());
     }
 };
 

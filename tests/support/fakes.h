@@ -161,6 +161,7 @@ public:
     QList<HotKey> start() override;
     void release(HotKey key) { emit keyReleased(key); }
     void turnDown() { emit unavailable(); }
+    void refuseLater(const QList<HotKey>& keys) { emit refusedLater(keys); }
 
     bool supported = true;
     QList<HotKey> refused;

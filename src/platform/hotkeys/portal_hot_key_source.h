@@ -16,7 +16,10 @@ namespace sonavek {
 // the user, asked by it) decides the keys in the end. A shortcut acts when the desktop says
 // it was released (Deactivated), as on X11.
 // Everything is asked without blocking: start() returns at once, and a desktop without the
-// portal, or one that refuses the shortcuts, is told later through unavailable().
+// portal, or one that refuses the shortcuts, is told later through unavailable(). Only the
+// shortcuts the desktop lists in its answer count as bound: one that answers "done" with
+// none of them (KDE Plasma 5.27 does) has turned them down too, and one that binds some
+// names the others through refusedLater().
 class PortalHotKeySource final : public HotKeySource {
     Q_OBJECT
 public:
@@ -52,6 +55,7 @@ private:
     QString pendingRequest_;
     const char* pendingSlot_ = nullptr;
     QString session_;
+    QList<HotKey> bound_;
 };
 
 } // namespace sonavek

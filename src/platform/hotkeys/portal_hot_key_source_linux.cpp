@@ -29,6 +29,23 @@ QString sessionHandleOf(const QVariantMap& results) {
     return handle.toString();
 }
 
+// The keys of the shortcuts the desktop says it bound, ours only. A desktop that leaves the
+// list out has bound none.
+QList<HotKey> boundKeysOf(const QVariantMap& results) {
+    const QVariant shortcuts = results.value(QStringLiteral("shortcuts"));
+    if (shortcuts.metaType() != QMetaType::fromType<QDBusArgument>() ||
+        shortcuts.value<QDBusArgument>().currentSignature() != QLatin1String("a(sa{sv})"))
+        return {};
+    const auto entries = qdbus_cast<PortalShortcutList>(shortcuts);
+    QList<HotKey> keys;
+    for (const PortalShortcutEntry& entry : entries) {
+        const std::optional<HotKey> key = hotKeyOfPortalShortcut(entry.id);
+        if (key && !keys.contains(*key))
+            keys.append(*key);
+    }
+    return keys;
+}
+
 } // namespace
 
 PortalHotKeySource::PortalHotKeySource(QObject* parent)
@@ -119,7 +136,7 @@ void PortalHotKeySource::bindShortcuts() {
         {}, SLOT(onShortcutsBound(uint, QVariantMap)));
 }
 
-void PortalHotKeySource::onShortcutsBound(uint response, const QVariantMap&) {
+void PortalHotKeySource::onShortcutsBound(uint response, const QVariantMap& results) {
     stopListening(pendingRequest_);
     if (step_ != Step::Binding)
         return;
@@ -127,7 +144,18 @@ void PortalHotKeySource::onShortcutsBound(uint response, const QVariantMap&) {
         turnDown();
         return;
     }
+    bound_ = boundKeysOf(results);
+    if (bound_.isEmpty()) {
+        turnDown();
+        return;
+    }
     step_ = Step::Bound;
+    QList<HotKey> missing;
+    for (HotKey key : AllHotKeys)
+        if (!bound_.contains(key))
+            missing.append(key);
+    if (!missing.isEmpty())
+        emit refusedLater(missing);
 }
 
 void PortalHotKeySource::onDeactivated(const QDBusObjectPath& session, const QString& shortcutId,
@@ -135,7 +163,8 @@ void PortalHotKeySource::onDeactivated(const QDBusObjectPath& session, const QSt
     // Only the release counts, as with the X11 keys; Activated (the press) is not listened to.
     if (step_ != Step::Bound || session.path() != session_)
         return;
-    if (const std::optional<HotKey> key = hotKeyOfPortalShortcut(shortcutId))
+    const std::optional<HotKey> key = hotKeyOfPortalShortcut(shortcutId);
+    if (key && bound_.contains(*key))
         emit keyReleased(*key);
 }
 

@@ -19,6 +19,9 @@ namespace sonavek {
 // them from other programs and tell whether another program holds them. Raw input shows
 // keys that the server gives to another client holding the whole keyboard (a screen locker,
 // a password prompt): those count only while no other client holds it.
+// The copy of the program that holds keys owns the X selection _SONAVEK_HOT_KEYS. A copy that
+// could not take some keys watches that selection (XFixes) and takes them when its owner goes
+// away: a second copy gets the keys once the first exits, without looking again and again.
 class XcbHotKeySource final : public HotKeySource, private QAbstractNativeEventFilter {
     Q_OBJECT
 public:
@@ -36,6 +39,12 @@ private:
     };
 
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override;
+    // Grabs the keys; returns those another client holds, none of whose grabs are kept.
+    QList<HotKey> grab(const QList<HotKey>& keys);
+    void claimHolderSelection();
+    bool ownHolderSelection();
+    void watchHolderSelection(bool watch);
+    void takeWaitingKeys();
     void onKey(HotKey key, bool pressed, quint32 time, quint16 heldModifiers);
     bool keyboardHeldElsewhere();
     void ungrabAll();
@@ -49,6 +58,12 @@ private:
     QHash<quint8, HotKey> keyOfKeycode_;
     quint16 ctrlAlt_ = 0;
     quint16 ignoredLocks_ = 0;
+    quint16 numLock_ = 0;
+    // The keys another client held at start, taken when the holder selection is let go.
+    QList<HotKey> waiting_;
+    quint32 holderSelection_ = 0;
+    quint32 holderWindow_ = 0;
+    quint8 selectionNotifyEvent_ = 0;
     XcbRawKeyInput rawInput_;
     QSet<HotKey> rawKeys_;
     KeyReleaseFilter releases_;

@@ -3,6 +3,7 @@
 
 #include <QGuiApplication>
 #include <xcb/xcb.h>
+#include <xcb/xfixes.h>
 
 #define XK_MISCELLANY
 #define XK_LATIN1
@@ -92,9 +93,26 @@ QList<HotKey> XcbHotKeySource::start() {
     const XcbKeyboardLayout layout(connection_);
     const quint16 alt = layout.modifierMask(XK_Alt_L);
     ctrlAlt_ = XCB_MOD_MASK_CONTROL | (alt ? alt : quint16(XCB_MOD_MASK_1));
-    const quint16 numLock = layout.modifierMask(XK_Num_Lock);
-    ignoredLocks_ = XCB_MOD_MASK_LOCK | numLock;
+    numLock_ = layout.modifierMask(XK_Num_Lock);
+    ignoredLocks_ = XCB_MOD_MASK_LOCK | numLock_;
 
+    const QList<HotKey> failed = grab(QList<HotKey>(std::begin(AllHotKeys), std::end(AllHotKeys)));
+
+    if (rawInput_.start(connection_, roots_, layout.modifierOfKeycode())) {
+        probe_ = xcb_connect(nullptr, nullptr);
+        for (const WatchedKey& key : watchedKeys) {
+            if (key.pressSwallowedByServer)
+                rawKeys_.insert(key.key);
+        }
+    }
+    qGuiApp->installNativeEventFilter(this);
+    waiting_ = failed;
+    claimHolderSelection();
+    return failed;
+}
+
+QList<HotKey> XcbHotKeySource::grab(const QList<HotKey>& keys) {
+    const XcbKeyboardLayout layout(connection_);
     // All grabs go out at once; the answers are read afterwards, in the same order.
     struct Attempt {
         HotKey key;
@@ -103,9 +121,11 @@ QList<HotKey> XcbHotKeySource::start() {
     };
     QList<Attempt> attempts;
     for (const WatchedKey& key : watchedKeys) {
+        if (!keys.contains(key.key))
+            continue;
         for (quint8 keycode : layout.keycodes(key.keysym)) {
             for (xcb_window_t root : std::as_const(roots_)) {
-                for (quint16 locks : lockVariants(numLock)) {
+                for (quint16 locks : lockVariants(numLock_)) {
                     const Grab grab{root, quint16(ctrlAlt_ | locks), keycode};
                     // owner_events off: every event of the grab comes for the root window,
                     // even when one of this program's own windows has focus.
@@ -119,6 +139,7 @@ QList<HotKey> XcbHotKeySource::start() {
     }
 
     QList<HotKey> taken;
+    QList<Grab> granted;
     for (const Attempt& attempt : std::as_const(attempts)) {
         std::unique_ptr<xcb_generic_error_t, decltype(&std::free)> error(
             xcb_request_check(connection_, attempt.cookie), &std::free);
@@ -127,7 +148,7 @@ QList<HotKey> XcbHotKeySource::start() {
                 taken.append(attempt.key);
             continue;
         }
-        grabs_.append(attempt.grab);
+        granted.append(attempt.grab);
         keyOfKeycode_.insert(attempt.grab.keycode, attempt.key);
     }
 
@@ -138,27 +159,75 @@ QList<HotKey> XcbHotKeySource::start() {
         if (!taken.contains(key.key))
             continue;
         failed.append(key.key);
-        for (auto it = grabs_.begin(); it != grabs_.end();) {
+        for (auto it = granted.begin(); it != granted.end();) {
             if (keyOfKeycode_.value(it->keycode) != key.key) {
                 ++it;
                 continue;
             }
             xcb_ungrab_key(connection_, it->keycode, it->root, it->modifiers);
-            it = grabs_.erase(it);
+            it = granted.erase(it);
         }
         keyOfKeycode_.removeIf([&](auto entry) { return entry.value() == key.key; });
     }
+    grabs_.append(granted);
     xcb_flush(connection_);
-
-    if (rawInput_.start(connection_, roots_, layout.modifierOfKeycode())) {
-        probe_ = xcb_connect(nullptr, nullptr);
-        for (const WatchedKey& key : watchedKeys) {
-            if (key.pressSwallowedByServer)
-                rawKeys_.insert(key.key);
-        }
-    }
-    qGuiApp->installNativeEventFilter(this);
     return failed;
+}
+
+void XcbHotKeySource::claimHolderSelection() {
+    const xcb_query_extension_reply_t* xfixes = xcb_get_extension_data(connection_, &xcb_xfixes_id);
+    if (!xfixes || !xfixes->present)
+        return;
+    std::free(xcb_xfixes_query_version_reply(connection_,
+                                             xcb_xfixes_query_version(connection_, 5, 0), nullptr));
+    const char name[] = "_SONAVEK_HOT_KEYS";
+    std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> atom(
+        xcb_intern_atom_reply(connection_, xcb_intern_atom(connection_, 0, sizeof(name) - 1, name),
+                              nullptr),
+        &std::free);
+    if (!atom)
+        return;
+    holderSelection_ = atom->atom;
+    selectionNotifyEvent_ = xfixes->first_event + XCB_XFIXES_SELECTION_NOTIFY;
+    // A window of its own to own the selection with: destroying it lets the selection go
+    // only if it is still ours.
+    holderWindow_ = xcb_generate_id(connection_);
+    xcb_create_window(connection_, XCB_COPY_FROM_PARENT, holderWindow_, roots_.constFirst(), -1, -1,
+                      1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+    if (!grabs_.isEmpty())
+        ownHolderSelection();
+    watchHolderSelection(!waiting_.isEmpty());
+    xcb_flush(connection_);
+}
+
+bool XcbHotKeySource::ownHolderSelection() {
+    xcb_set_selection_owner(connection_, holderWindow_, holderSelection_, XCB_CURRENT_TIME);
+    std::unique_ptr<xcb_get_selection_owner_reply_t, decltype(&std::free)> owner(
+        xcb_get_selection_owner_reply(
+            connection_, xcb_get_selection_owner(connection_, holderSelection_), nullptr),
+        &std::free);
+    return owner && owner->owner == holderWindow_;
+}
+
+void XcbHotKeySource::watchHolderSelection(bool watch) {
+    const quint32 events = watch ? XCB_XFIXES_SELECTION_EVENT_MASK_SET_SELECTION_OWNER |
+                                       XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_WINDOW_DESTROY |
+                                       XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_CLIENT_CLOSE
+                                 : 0;
+    xcb_xfixes_select_selection_input(connection_, holderWindow_, holderSelection_, events);
+}
+
+void XcbHotKeySource::takeWaitingKeys() {
+    if (!connection_ || waiting_.isEmpty() || qtConnection() != connection_)
+        return;
+    // Copies waiting side by side all hear that the keys are free: the one that wins the
+    // selection takes them, the others wait for it in turn.
+    if (!ownHolderSelection())
+        return;
+    waiting_ = grab(waiting_);
+    if (waiting_.isEmpty())
+        watchHolderSelection(false);
+    xcb_flush(connection_);
 }
 
 void XcbHotKeySource::ungrabAll() {
@@ -169,8 +238,15 @@ void XcbHotKeySource::ungrabAll() {
         for (const Grab& grab : std::as_const(grabs_))
             xcb_ungrab_key(connection_, grab.keycode, grab.root, grab.modifiers);
         rawInput_.stop();
+        // After the grabs are gone: a copy waiting for the selection then finds the keys free.
+        if (holderWindow_) {
+            watchHolderSelection(false);
+            xcb_destroy_window(connection_, holderWindow_);
+        }
         xcb_flush(connection_);
     }
+    holderWindow_ = 0;
+    waiting_.clear();
     rawInput_.forget();
     rawKeys_.clear();
     if (probe_) {
@@ -202,6 +278,38 @@ bool XcbHotKeySource::nativeEventFilter(const QByteArray& eventType, void* messa
     }
 
     const quint8 type = event->response_type & ~0x80;
+    if (selectionNotifyEvent_ && type == selectionNotifyEvent_) {
+        const auto* notify = reinterpret_cast<const xcb_xfixes_selection_notify_event_t*>(event);
+        if (notify->selection != holderSelection_)
+            return false; // Qt's clipboard watches its own
+        // The owner is none when the holder let the selection go, destroyed its window or
+        // ended: its grabs have gone before anything asked next is done.
+        if (notify->owner == XCB_NONE)
+            QMetaObject::invokeMethod(
+                this, [this] { takeWaitingKeys(); }, Qt::QueuedConnection);
+        return true;
+    }
+    if (type == XCB_SELECTION_REQUEST) {
+        // Nothing is offered under the holder selection: a request for it is refused.
+        const auto* request = reinterpret_cast<const xcb_selection_request_event_t*>(event);
+        if (!holderSelection_ || request->selection != holderSelection_)
+            return false;
+        xcb_selection_notify_event_t refusal = {};
+        refusal.response_type = XCB_SELECTION_NOTIFY;
+        refusal.time = request->time;
+        refusal.requestor = request->requestor;
+        refusal.selection = request->selection;
+        refusal.target = request->target;
+        refusal.property = XCB_NONE;
+        xcb_send_event(connection_, 0, request->requestor, XCB_EVENT_MASK_NO_EVENT,
+                       reinterpret_cast<const char*>(&refusal));
+        xcb_flush(connection_);
+        return true;
+    }
+    if (type == XCB_SELECTION_CLEAR)
+        return holderSelection_ &&
+               reinterpret_cast<const xcb_selection_clear_event_t*>(event)->selection ==
+                   holderSelection_;
     if (type != XCB_KEY_PRESS && type != XCB_KEY_RELEASE)
         return false;
     // Press and release events share one layout.

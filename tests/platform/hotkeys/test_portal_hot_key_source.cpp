@@ -166,6 +166,61 @@ private slots:
         QCOMPARE(unavailable.size(), 1);
     }
 
+    // Only what the desktop's answer lists is bound. A desktop that says "done" but lists
+    // none (KDE Plasma 5.27) has turned the keys down; one that lists some names the others,
+    // and only the keys listed act.
+    void actsOnTheKeysTheDesktopBound_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QList<HotKey>>("acting");
+        QTest::addColumn<bool>("turnedDown");
+        QTest::addColumn<QList<HotKey>>("refused");
+        const QList<HotKey> all(std::begin(AllHotKeys), std::end(AllHotKeys));
+        QTest::newRow("none bound")
+            << QStringList{"--bind-none"} << QList<HotKey>() << true << QList<HotKey>();
+        QTest::newRow("some bound")
+            << QStringList{"--bind-only=pause,seek-next"}
+            << QList<HotKey>{HotKey::P, HotKey::KeypadPlus} << false
+            << QList<HotKey>{HotKey::M, HotKey::R, HotKey::S, HotKey::X, HotKey::KeypadMinus};
+        QTest::newRow("all bound") << QStringList() << all << false << QList<HotKey>();
+    }
+
+    void actsOnTheKeysTheDesktopBound() {
+        QFETCH(QStringList, arguments);
+        QFETCH(QList<HotKey>, acting);
+        QFETCH(bool, turnedDown);
+        QFETCH(QList<HotKey>, refused);
+        portal = std::make_unique<PortalControl>();
+        QString error;
+        QVERIFY2(portal->start(arguments, &error), qPrintable(error));
+        source = std::make_unique<PortalHotKeySource>();
+        QSignalSpy unavailable(source.get(), &HotKeySource::unavailable);
+        QSignalSpy refusedLater(source.get(), &HotKeySource::refusedLater);
+        QSignalSpy released(source.get(), &HotKeySource::keyReleased);
+        QCOMPARE(source->start(), QList<HotKey>{});
+        QTRY_VERIFY_WITH_TIMEOUT(portal->log().contains(QStringLiteral("BindShortcuts")), Patience);
+        // The binding's answer follows its reply at once.
+        QTRY_VERIFY_WITH_TIMEOUT(turnedDown ? !unavailable.isEmpty()
+                                            : portal->bound().size() == acting.size(),
+                                 Patience);
+        deliverWhatCame(*portal);
+
+        QCOMPARE(unavailable.size(), turnedDown ? 1 : 0);
+        QCOMPARE(refusedLater.size(), refused.isEmpty() ? 0 : 1);
+        if (!refused.isEmpty())
+            QCOMPARE(refusedLater[0][0].value<QList<HotKey>>(), refused);
+
+        // Every shortcut the desktop sends: only the bound ones act.
+        for (const PortalShortcut& shortcut : portalShortcuts()) {
+            QVERIFY(portal->activate(shortcut.id));
+            QVERIFY(portal->deactivate(shortcut.id));
+        }
+        deliverWhatCame(*portal);
+        QList<HotKey> keys;
+        for (const QList<QVariant>& call : released)
+            keys.append(call.at(0).value<HotKey>());
+        QCOMPARE(keys, acting);
+    }
+
     // The session is closed when the source goes, so the desktop frees the keys at once.
     void closesItsSession() {
         bindWith({});

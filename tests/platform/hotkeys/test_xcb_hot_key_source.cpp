@@ -1,6 +1,7 @@
 #include "platform/hotkeys/create_hot_key_source.h"
 
 #include <QAbstractNativeEventFilter>
+#include <QDeadlineTimer>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QScopeGuard>
@@ -141,6 +142,14 @@ public:
         return taken;
     }
 
+    xcb_window_t selectionOwner(xcb_atom_t selection) {
+        std::unique_ptr<xcb_get_selection_owner_reply_t, decltype(&std::free)> reply(
+            xcb_get_selection_owner_reply(connection_,
+                                          xcb_get_selection_owner(connection_, selection), nullptr),
+            &std::free);
+        return reply ? reply->owner : xcb_window_t(XCB_NONE);
+    }
+
     // The modifiers in force now, locks included.
     quint16 modifierState() {
         std::unique_ptr<xcb_query_pointer_reply_t, decltype(&std::free)> reply(
@@ -189,6 +198,14 @@ private:
     QWindow window_;
     int marks_ = 0;
 };
+
+// The next line a process printed, waited for.
+QByteArray lineOf(QProcess& process) {
+    const QDeadlineTimer deadline(30000);
+    while (!process.canReadLine() && !deadline.hasExpired() && process.state() == QProcess::Running)
+        process.waitForReadyRead(100);
+    return process.readLine().trimmed();
+}
 
 } // namespace
 
@@ -396,6 +413,54 @@ private slots:
 
         cleanup();
         QVERIFY(client.grabCtrlAlt('r'));
+    }
+
+    // A second copy started while the first holds the keys finds them all held, and takes
+    // them once the first has gone, whether it quit or was killed: the X server tells it when
+    // the first copy's holder selection goes.
+    void keysOfAFirstCopyAreTakenWhenItGoes_data() {
+        QTest::addColumn<bool>("killed");
+        QTest::newRow("the first copy quits") << false;
+        QTest::newRow("the first copy is killed") << true;
+    }
+
+    void keysOfAFirstCopyAreTakenWhenItGoes() {
+        QFETCH(bool, killed);
+        OtherClient observer;
+        QVERIFY(observer.connected());
+        const xcb_atom_t holder = observer.atom("_SONAVEK_HOT_KEYS");
+        QProcess first;
+        first.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        auto end = qScopeGuard([&] {
+            first.kill();
+            first.waitForFinished();
+        });
+        first.start(QStringLiteral(SONAVEK_HOT_KEY_HOLDER));
+        QVERIFY(first.waitForStarted());
+        QCOMPARE(lineOf(first), QByteArray("holding 0"));
+        const xcb_window_t firstOwner = observer.selectionOwner(holder);
+        QVERIFY(firstOwner != XCB_NONE);
+
+        QCOMPARE(source_->start(), QList<HotKey>(std::begin(AllHotKeys), std::end(AllHotKeys)));
+        QVERIFY(type(ctrlAlt, "p"));
+        QCOMPARE(lineOf(first),
+                 QByteArray("released %1").replace("%1", QByteArray::number(int(HotKey::P))));
+
+        if (killed)
+            first.kill();
+        else
+            first.closeWriteChannel();
+        QVERIFY(first.waitForFinished(30000));
+        // This copy owns the selection before it grabs, and grabs before its thread comes back
+        // here: once it is the owner, the keys are its.
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                const xcb_window_t owner = observer.selectionOwner(holder);
+                return owner != XCB_NONE && owner != firstOwner;
+            }(),
+            30000);
+        QVERIFY(type(ctrlAlt, "p"));
+        expectKeys({HotKey::P});
     }
 
 private:

@@ -1,8 +1,11 @@
 // The stand-in global-shortcuts portal, run on the test desktop's session bus.
 // Usage: sonavek_test_portal [--without-registry] [--without-global-shortcuts] [--refuse]
+//                            [--bind-none | --bind-only=ID,...]
 //   --without-registry          a portal older than 1.19, without the app-id registry
 //   --without-global-shortcuts  a portal whose desktop has no global shortcuts
 //   --refuse                    the user refuses the shortcuts
+//   --bind-none                 the binding is "done" but binds none (KDE Plasma 5.27)
+//   --bind-only=ID,...          the binding is "done" and binds only these shortcuts
 // Prints "ready" once it owns the portal's name.
 #include "stand_in_portal.h"
 
@@ -29,6 +32,10 @@ int main(int argc, char** argv) {
             behaviour.globalShortcuts = false;
         else if (argument == QStringLiteral("--refuse"))
             behaviour.bindResponse = 1;
+        else if (argument == QStringLiteral("--bind-none"))
+            behaviour.bindOnly = QStringList();
+        else if (argument.startsWith(QStringLiteral("--bind-only=")))
+            behaviour.bindOnly = argument.section(u'=', 1).split(u',', Qt::SkipEmptyParts);
         else {
             std::fprintf(stderr, "unknown argument: %s\n", qPrintable(argument));
             return 2;

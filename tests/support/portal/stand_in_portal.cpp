@@ -29,10 +29,39 @@ QVariantMap mapArgument(const QVariant& argument) {
     return qdbus_cast<QVariantMap>(argument);
 }
 
+// An entry of the shortcut lists, (sa{sv}).
+struct Shortcut {
+    QString id;
+    QVariantMap properties;
+};
+
+QDBusArgument& operator<<(QDBusArgument& argument, const Shortcut& shortcut) {
+    argument.beginStructure();
+    argument << shortcut.id << shortcut.properties;
+    argument.endStructure();
+    return argument;
+}
+
+const QDBusArgument& operator>>(const QDBusArgument& argument, Shortcut& shortcut) {
+    argument.beginStructure();
+    argument >> shortcut.id >> shortcut.properties;
+    argument.endStructure();
+    return argument;
+}
+
 } // namespace
 
+} // namespace sonavek::test
+
+Q_DECLARE_METATYPE(sonavek::test::Shortcut)
+
+namespace sonavek::test {
+
 StandInPortal::StandInPortal(QDBusConnection bus, Behaviour behaviour)
-    : bus_(std::move(bus)), behaviour_(behaviour) {}
+    : bus_(std::move(bus)), behaviour_(std::move(behaviour)) {
+    qDBusRegisterMetaType<Shortcut>();
+    qDBusRegisterMetaType<QList<Shortcut>>();
+}
 
 QString StandInPortal::introspect(const QString& path) const {
     if (path != PortalPath)
@@ -130,27 +159,35 @@ void StandInPortal::bindShortcuts(const QDBusMessage& message) {
              QStringLiteral("no such session: ") + session);
         return;
     }
-    QStringList shortcuts;
+    QStringList bound;
+    QList<Shortcut> given;
     const QDBusArgument list = arguments.at(1).value<QDBusArgument>();
     list.beginArray();
     while (!list.atEnd()) {
-        QString id;
-        QVariantMap properties;
-        list.beginStructure();
-        list >> id >> properties;
-        list.endStructure();
-        shortcuts << QStringLiteral("%1|%2|%3")
-                         .arg(id, properties.value(QStringLiteral("preferred_trigger")).toString(),
-                              properties.value(QStringLiteral("description")).toString());
+        Shortcut shortcut;
+        list >> shortcut;
+        const QString trigger =
+            shortcut.properties.value(QStringLiteral("preferred_trigger")).toString();
+        const QString description =
+            shortcut.properties.value(QStringLiteral("description")).toString();
+        if (behaviour_.bindOnly && !behaviour_.bindOnly->contains(shortcut.id))
+            continue;
+        bound << QStringLiteral("%1|%2|%3").arg(shortcut.id, trigger, description);
+        given.append({shortcut.id,
+                      {{QStringLiteral("description"), description},
+                       {QStringLiteral("trigger_description"), trigger}}});
     }
     list.endArray();
     log_ << QStringLiteral("BindShortcuts");
     const QVariantMap options = mapArgument(arguments.at(3));
     const uint response = behaviour_.bindResponse;
-    answerRequest(message, options.value(QStringLiteral("handle_token")).toString(), response, {},
-                  [this, shortcuts, response] {
+    QVariantMap results;
+    if (response == 0)
+        results.insert(QStringLiteral("shortcuts"), QVariant::fromValue(given));
+    answerRequest(message, options.value(QStringLiteral("handle_token")).toString(), response,
+                  results, [this, bound, response] {
                       if (response == 0)
-                          bound_ = shortcuts;
+                          bound_ = bound;
                   });
 }
 

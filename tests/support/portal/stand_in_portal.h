@@ -4,6 +4,7 @@
 #include <QDBusVirtualObject>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 namespace sonavek::test {
 
@@ -16,12 +17,17 @@ namespace sonavek::test {
 //   Log() -> as                       the calls, in order
 //   Bound() -> as                     "id|preferred trigger|description" of the shortcuts
 //                                     bound, once the binding's Response has gone out
+// A binding's Response lists the shortcuts bound, each with its description and the keys
+// given (trigger_description), as the portal's does.
 class StandInPortal : public QDBusVirtualObject {
 public:
     struct Behaviour {
         bool registry = true;        // has org.freedesktop.host.portal.Registry (portal 1.19+)
         bool globalShortcuts = true; // has org.freedesktop.portal.GlobalShortcuts
         uint bindResponse = 0;       // 0 done, 1 the user refused, 2 failed
+        // The ids of the shortcuts a binding done binds; all asked for when unset. Empty: the
+        // answer is "done" with an empty list, as from KDE Plasma 5.27's portal.
+        std::optional<QStringList> bindOnly;
     };
 
     StandInPortal(QDBusConnection bus, Behaviour behaviour);
