@@ -29,10 +29,17 @@ bool isPlayable(const QString& path) {
 } // namespace
 
 void Sequencer::MP3PlayList() {
+    advance(true);
+}
+
+void Sequencer::advance(bool playbackMayRun) {
     ++currentTrack_;
     if (currentTrack_ == playList_.count()) {
-        // The list has ended: the end of the next playback, if any comes, stops.
-        stopRequested_ = true;
+        // The list has ended. A command that gets here (playing on from the last entry) leaves
+        // that entry playing, and its end must stop rather than start the list again. Reached
+        // from a playback's end, nothing plays: a stop asked for now would be completed by the
+        // end of whatever plays next, a seek's among them.
+        stopRequested_ = playbackMayRun;
         currentTrack_ = -1;
         playState_ = PlayState::Stopped;
         presenter_.listEnded(playState_);
@@ -60,7 +67,7 @@ void Sequencer::Mp3Play1_ThreadEnded() {
         emit changed();
         return;
     }
-    MP3PlayList();
+    advance(false);
 }
 
 QString Sequencer::nextToStart() const {

@@ -52,6 +52,8 @@ signals:
     void changed();
 
 private:
+    // The advance; playbackMayRun is false when a playback has just ended and nothing plays.
+    void advance(bool playbackMayRun);
     // The path the next advance will start, if it starts one.
     QString nextToStart() const;
     void play();
