@@ -99,6 +99,8 @@ void Sequencer::play() {
     }
     outputWarningShown_ = false;
     playState_ = PlayState::Playing;
+    // Nothing plays while stopped, so the player is not paused either.
+    paused_ = false;
     currentTrack_ = -1;
     stopRequested_ = false;
     presenter_.playStarting(playState_);
@@ -114,11 +116,13 @@ void Sequencer::Command7_Click() {
 void Sequencer::stop() {
     // The flag is set after the stop call: its end of playback arrives later, through the
     // event loop, and must find the flag set.
-    player_.stop();
+    player_.stop(); // a stopped player is no longer paused
     stopRequested_ = true;
     currentTrack_ = -1;
     playState_ = PlayState::Stopped;
+    paused_ = false;
     presenter_.stopping(playState_);
+    presenter_.pauseOffered();
     emit changed();
 }
 

@@ -126,7 +126,8 @@ private slots:
 
         f.form.Command2_Click();
         FormFixture::settle();
-        QCOMPARE(f.log.calls, QStringList{QStringLiteral("player.stop")} + stopTable());
+        QCOMPARE(f.log.calls,
+                 QStringList{QStringLiteral("player.stop")} + stopTable() + pauseOffered());
         QCOMPARE(f.currentTrack(), -1);
         QVERIFY(f.stopRequested());
         // No stop-completed table: Remove stays as it was while playing.
@@ -147,7 +148,8 @@ private slots:
         startAt(f, numberedPaths(5), 3);
 
         f.form.run(handler);
-        QCOMPARE(f.log.calls, QStringList{QStringLiteral("player.stop")} + stopTable());
+        QCOMPARE(f.log.calls,
+                 QStringList{QStringLiteral("player.stop")} + stopTable() + pauseOffered());
         QCOMPARE(f.currentTrack(), -1);
         QVERIFY(f.stopRequested());
 
