@@ -27,6 +27,8 @@ packages=(
     librsvg2-bin
     # checks of the installed tree: desktop entry, AppStream metadata, man page
     desktop-file-utils appstream groff-base man-db
+    # the accessibility bus and a client that reads the window as a screen reader does
+    at-spi2-core python3-pyatspi
     # fonts so widgets have text to draw under Xvfb
     fonts-dejavu-core
 )
