@@ -31,6 +31,8 @@ packages=(
     desktop-file-utils appstream groff-base man-db
     # real StatusNotifier trays that read an item's exported menu (XFCE's and LXQt's panels)
     xfce4-panel lxqt-panel
+    # the accessibility bus and a client that reads the window as a screen reader does
+    at-spi2-core python3-pyatspi
     # fonts so widgets have text to draw under Xvfb
     fonts-dejavu-core
 )

@@ -102,6 +102,9 @@ void MainWindow::buildControls() {
     slider_ = new QSlider(Qt::Horizontal, panel_);
     place(slider_, Control::Slider1);
     slider_->setToolTip(QStringLiteral("Volume Control"));
+    // Screen readers name a control by its accessible name only; the tool tip is read as its
+    // description.
+    slider_->setAccessibleName(QStringLiteral("Volume"));
     slider_->setSingleStep(1);
     slider_->setPageStep(5);
     SliderModel& model = form_->slider();
@@ -113,6 +116,8 @@ void MainWindow::buildControls() {
 
     label_ = new QLabel(panel_);
     place(label_, Control::Label1);
+    // Read as the level it shows (the slider's value), with what that number is.
+    label_->setAccessibleDescription(QStringLiteral("Volume level"));
 
     playList_ = new PlayListView(client);
     place(playList_, Control::PlayList);
@@ -121,6 +126,8 @@ void MainWindow::buildControls() {
     playList_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     playList_->setUniformItemSizes(true);
     playList_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Its entries read as the paths they show.
+    playList_->setAccessibleName(QStringLiteral("Play list"));
     playList_->setFocus();
 
     widgets_ = {{Control::Slider1, slider_},

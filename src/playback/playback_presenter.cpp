@@ -26,6 +26,7 @@ void PlaybackPresenter::playStarting(PlayState state) {
     controls_.setCaption(C::Command2, playCaption(state));
     controls_.setCaption(C::playmenu2, playCaption(state));
     controls_.setCaption(C::PlayTray, trayPlayCaption(state));
+    pauseOffered();
     controls_.setEnabled(
         {C::PauseMenu2, C::PauseTray, C::NextMenu, C::NextTray, C::PrevTray, C::PrevMenu}, true);
 }
@@ -75,6 +76,12 @@ void PlaybackPresenter::pauseToggled(bool paused) {
     controls_.setCaption(C::PauseMenu2, pauseCaption(paused));
     controls_.setCaption(C::PauseTray, trayPauseCaption(paused));
     controls_.setCaption(C::Command3, pauseCaption(paused));
+}
+
+void PlaybackPresenter::pauseOffered() {
+    controls_.setCaption(C::PauseMenu2, pauseCaption(false) + QStringLiteral("\tP"));
+    controls_.setCaption(C::PauseTray, trayPauseCaption(false));
+    controls_.setCaption(C::Command3, pauseCaption(false));
 }
 
 void PlaybackPresenter::pauseAndSeekEnded() {

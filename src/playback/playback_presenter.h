@@ -14,8 +14,8 @@ class PlaybackPresenter {
 public:
     explicit PlaybackPresenter(ControlState& controls) : controls_(controls) {}
 
-    // Play, before the first file starts: the Play entries offer Stop, pause and the seeks
-    // are enabled.
+    // Play, before the first file starts: the Play entries offer Stop, the pause entries
+    // Pause, and pause and the seeks are enabled.
     void playStarting(PlayState state);
     // Play, once the first file has started: no adding or removing while the list plays.
     void playStarted();
@@ -32,6 +32,9 @@ public:
     void playingFromSelected(PlayState state);
     // The pause toggle's side: paused offers Resume.
     void pauseToggled(bool paused);
+    // Stop and Play: the pause entries offer Pause again, the menu's with its start-up key
+    // hint.
+    void pauseOffered();
 
     static QString playCaption(PlayState state);     // Command2 and the File menu's Play
     static QString trayPlayCaption(PlayState state); // the tray menu's Play

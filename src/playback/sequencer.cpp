@@ -29,10 +29,17 @@ bool isPlayable(const QString& path) {
 } // namespace
 
 void Sequencer::MP3PlayList() {
+    advance(true);
+}
+
+void Sequencer::advance(bool playbackMayRun) {
     ++currentTrack_;
     if (currentTrack_ == playList_.count()) {
-        // The list has ended: the end of the next playback, if any comes, stops.
-        stopRequested_ = true;
+        // The list has ended. A command that gets here (playing on from the last entry) leaves
+        // that entry playing, and its end must stop rather than start the list again. Reached
+        // from a playback's end, nothing plays: a stop asked for now would be completed by the
+        // end of whatever plays next, a seek's among them.
+        stopRequested_ = playbackMayRun;
         currentTrack_ = -1;
         playState_ = PlayState::Stopped;
         presenter_.listEnded(playState_);
@@ -60,7 +67,7 @@ void Sequencer::Mp3Play1_ThreadEnded() {
         emit changed();
         return;
     }
-    MP3PlayList();
+    advance(false);
 }
 
 QString Sequencer::nextToStart() const {
@@ -92,6 +99,8 @@ void Sequencer::play() {
     }
     outputWarningShown_ = false;
     playState_ = PlayState::Playing;
+    // Nothing plays while stopped, so the player is not paused either.
+    paused_ = false;
     currentTrack_ = -1;
     stopRequested_ = false;
     presenter_.playStarting(playState_);
@@ -107,11 +116,13 @@ void Sequencer::Command7_Click() {
 void Sequencer::stop() {
     // The flag is set after the stop call: its end of playback arrives later, through the
     // event loop, and must find the flag set.
-    player_.stop();
+    player_.stop(); // a stopped player is no longer paused
     stopRequested_ = true;
     currentTrack_ = -1;
     playState_ = PlayState::Stopped;
+    paused_ = false;
     presenter_.stopping(playState_);
+    presenter_.pauseOffered();
     emit changed();
 }
 

@@ -52,6 +52,8 @@ signals:
     void changed();
 
 private:
+    // The advance; playbackMayRun is false when a playback has just ended and nothing plays.
+    void advance(bool playbackMayRun);
     // The path the next advance will start, if it starts one.
     QString nextToStart() const;
     void play();
@@ -68,8 +70,7 @@ private:
     std::function<void()> hideToTray_;
 
     PlayState playState_ = PlayState::Stopped;
-    // The pause toggle's side: true after a pause, until the next resume. Stop and Play leave
-    // it as it is.
+    // The pause toggle's side: true after a pause, until the next resume, Stop or Play.
     bool paused_ = false;
     qint32 currentTrack_ = -1;
     bool stopRequested_ = false;

@@ -384,6 +384,54 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!desktop::trayIconGeometry().isValid(), desktop::Patience);
     }
 
+    // Paused, then stopped: the pause entries offer Pause again. P while stopped still turns
+    // them to Resume, and a new Play offers Pause again and sounds, so Ctrl+Alt+P then pauses.
+    // The road goes on stopped, with the window shown.
+    void playAfterAPausedStopSoundsUnderPause() {
+        window().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window(), desktop::Patience));
+        const Clock::time_point playedAt = Clock::now();
+        QVERIFY(desktop::key(QStringLiteral("ctrl+p")));
+        QTRY_VERIFY_WITH_TIMEOUT(!window().isVisible(), desktop::Patience);
+        QVERIFY(toneHeardSince(LongTone, playedAt));
+        QVERIFY(desktop::hotKey(QStringLiteral("p")));
+        QTRY_COMPARE_WITH_TIMEOUT(caption(Control::PauseMenu2), QStringLiteral("&Resume"),
+                                  desktop::Patience);
+        QVERIFY(desktop::hotKey(QStringLiteral("s")));
+        QTRY_COMPARE_WITH_TIMEOUT(caption(Control::Command2), QStringLiteral("&Play"),
+                                  desktop::Patience);
+        QTRY_VERIFY_WITH_TIMEOUT(!form().sequencer().StopRequested(), desktop::Patience);
+        QCOMPARE(caption(Control::PauseMenu2), QStringLiteral("Pa&use\tP"));
+        QCOMPARE(caption(Control::PauseTray), QStringLiteral("Pause"));
+        QCOMPARE(caption(Control::Command3), QStringLiteral("Pa&use"));
+
+        QVERIFY(desktop::hotKey(QStringLiteral("r")));
+        QTRY_VERIFY_WITH_TIMEOUT(window().isVisible(), desktop::Patience);
+        window().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window(), desktop::Patience));
+        QVERIFY(desktop::key(QStringLiteral("P")));
+        QTRY_COMPARE_WITH_TIMEOUT(caption(Control::PauseMenu2), QStringLiteral("&Resume"),
+                                  desktop::Patience);
+        const Clock::time_point playedAgainAt = Clock::now();
+        QVERIFY(desktop::key(QStringLiteral("ctrl+p")));
+        QTRY_VERIFY_WITH_TIMEOUT(!window().isVisible(), desktop::Patience);
+        QVERIFY(toneHeardSince(LongTone, playedAgainAt));
+        QCOMPARE(caption(Control::PauseMenu2), QStringLiteral("Pa&use\tP"));
+
+        QVERIFY(desktop::hotKey(QStringLiteral("p")));
+        QTRY_COMPARE_WITH_TIMEOUT(caption(Control::PauseMenu2), QStringLiteral("&Resume"),
+                                  desktop::Patience);
+        verifySilenceAfter(recorder, Clock::now(), Settled);
+
+        QVERIFY(desktop::hotKey(QStringLiteral("s")));
+        QTRY_COMPARE_WITH_TIMEOUT(caption(Control::Command2), QStringLiteral("&Play"),
+                                  desktop::Patience);
+        QTRY_VERIFY_WITH_TIMEOUT(!form().sequencer().StopRequested(), desktop::Patience);
+        QVERIFY(desktop::hotKey(QStringLiteral("r")));
+        QTRY_VERIFY_WITH_TIMEOUT(window().isVisible(), desktop::Patience);
+        QTRY_VERIFY_WITH_TIMEOUT(!desktop::trayIconGeometry().isValid(), desktop::Patience);
+    }
+
     // No: the list goes unsaved, and the program closes.
     void ctrlAltXAnsweredNoCloses() {
         const auto asked = answerNextBox(QMessageBox::No);

@@ -8,12 +8,21 @@ namespace sonavek::test {
 
 // The control-state tables of playback, as they read in the fixture's trace, in their order.
 
+// The pause entries offer Pause again, the menu's with its start-up key hint: after Stop's
+// table, and inside Play's.
+inline QStringList pauseOffered() {
+    return {setCaption(Control::PauseMenu2, QStringLiteral("Pa&use\tP")),
+            setCaption(Control::PauseTray, QStringLiteral("Pause")),
+            setCaption(Control::Command3, QStringLiteral("Pa&use"))};
+}
+
 // Play, around its advance (player calls, if any, go between the two halves) and before the
 // window goes to the tray.
 inline QStringList playTableBeforeAdvance() {
     return QStringList{setCaption(Control::Command2, QStringLiteral("&Stop")),
                        setCaption(Control::playmenu2, QStringLiteral("&Stop")),
                        setCaption(Control::PlayTray, QStringLiteral("Stop"))} +
+           pauseOffered() +
            setEnabled({Control::PauseMenu2, Control::PauseTray, Control::NextMenu,
                        Control::NextTray, Control::PrevTray, Control::PrevMenu},
                       true);

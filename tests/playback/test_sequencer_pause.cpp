@@ -71,25 +71,47 @@ private slots:
         QCOMPARE(f.caption(Control::PauseMenu2), QStringLiteral("Pa&use\tP"));
     }
 
-    // Stop and Play leave the pause captions as they were: after a stop while paused the
-    // next toggle resumes.
-    void captionsOutliveStopAndPlay() {
+    // Stop and Play offer Pause again, with the start-up captions and the player not paused,
+    // whatever the toggle did before: nothing plays under "Resume", and the next toggle
+    // pauses.
+    void stopAndPlayOfferPauseAgain_data() {
+        QTest::addColumn<int>("playing"); // -1: loaded and never played
+        QTest::addColumn<QStringList>("steps");
+        QTest::newRow("pause, then Stop") << 0 << QStringList{"P", "Stop"};
+        QTest::newRow("pause, then Stop by the Play/Stop toggle")
+            << 0 << QStringList{"P", "Play/Stop"};
+        QTest::newRow("pause, Stop, then Play") << 0 << QStringList{"P", "Stop", "Play/Stop"};
+        QTest::newRow("P while stopped, then Play") << -1 << QStringList{"P", "Play/Stop"};
+        QTest::newRow("P twice while stopped, then Play")
+            << -1 << QStringList{"P", "P", "Play/Stop"};
+    }
+
+    void stopAndPlayOfferPauseAgain() {
+        QFETCH(int, playing);
+        QFETCH(QStringList, steps);
         FormFixture f;
-        startAt(f, numberedPaths(2), 0);
-        f.form.PauseMenu2_Click();
-        f.form.Command7_Click();
-        FormFixture::settle();
+        startAt(f, numberedPaths(2), playing);
+        for (const QString& step : steps) {
+            if (step == QLatin1String("P"))
+                f.form.PauseMenu2_Click();
+            else if (step == QLatin1String("Stop"))
+                f.form.Command7_Click();
+            else if (step == QLatin1String("Play/Stop"))
+                f.form.Command2_Click();
+            else
+                QFAIL(qPrintable(step));
+            FormFixture::settle();
+        }
 
-        QVERIFY(!f.isEnabled(Control::PauseMenu2));
-        QVERIFY(!f.isEnabled(Control::PauseTray));
-        QCOMPARE(f.caption(Control::PauseMenu2), QStringLiteral("&Resume"));
-        QCOMPARE(f.caption(Control::PauseTray), QStringLiteral("Resume"));
-        QCOMPARE(f.caption(Control::Command3), QStringLiteral("&Resume"));
+        QCOMPARE(f.caption(Control::PauseMenu2), QStringLiteral("Pa&use\tP"));
+        QCOMPARE(f.caption(Control::PauseTray), QStringLiteral("Pause"));
+        QCOMPARE(f.caption(Control::Command3), QStringLiteral("Pa&use"));
+        QVERIFY(!f.player.paused);
+        QVERIFY(!f.form.sequencer().isPaused());
 
-        f.form.Command2_Click();
         f.log.clear();
         f.form.PauseMenu2_Click();
-        QCOMPARE(f.log.calls, resumed());
+        QCOMPARE(f.log.calls, paused());
     }
 };
 

@@ -65,7 +65,8 @@ private slots:
         f.endPlayback();
         QCOMPARE(f.log.calls, endOfListTable());
         QCOMPARE(f.currentTrack(), -1);
-        QVERIFY(f.stopRequested());
+        // Nothing plays whose end could complete a stop: none is asked for.
+        QVERIFY(!f.stopRequested());
         // The window stays in the tray.
         QVERIFY(!f.window.visible);
         QVERIFY(f.tray.shown);
@@ -125,7 +126,8 @@ private slots:
 
         f.form.Command2_Click();
         FormFixture::settle();
-        QCOMPARE(f.log.calls, QStringList{QStringLiteral("player.stop")} + stopTable());
+        QCOMPARE(f.log.calls,
+                 QStringList{QStringLiteral("player.stop")} + stopTable() + pauseOffered());
         QCOMPARE(f.currentTrack(), -1);
         QVERIFY(f.stopRequested());
         // No stop-completed table: Remove stays as it was while playing.
@@ -146,7 +148,8 @@ private slots:
         startAt(f, numberedPaths(5), 3);
 
         f.form.run(handler);
-        QCOMPARE(f.log.calls, QStringList{QStringLiteral("player.stop")} + stopTable());
+        QCOMPARE(f.log.calls,
+                 QStringList{QStringLiteral("player.stop")} + stopTable() + pauseOffered());
         QCOMPARE(f.currentTrack(), -1);
         QVERIFY(f.stopRequested());
 
@@ -210,21 +213,41 @@ private slots:
                      QStringLiteral("player.load(%1)").arg(entries.value(playing + 1)));
     }
 
-    // After the list ended by itself, a file played from the selection ends in a stop: nothing
-    // follows it.
-    void nothingQueuedWhenTheEndStops() {
+    // Playing from the selection after the list's end goes on to the next entry when the list
+    // ended by itself. When the command itself reaches the end (no focus while the last
+    // entry plays) that entry still plays: its end completes a stop, and nothing follows it.
+    void whatFollowsPlayFromSelectedAfterTheEnd_data() {
+        QTest::addColumn<QString>("end");
+        QTest::addColumn<int>("focus");
+        QTest::addColumn<QStringList>("queued");
+        QTest::addColumn<QStringList>("atItsEnd");
+        QTest::newRow("after the list ended by itself, focus 0")
+            << "by itself" << 0 << QStringList{"player.queueNext(/m/1.mp3)"}
+            << loadAndStart(QStringLiteral("/m/1.mp3"));
+        QTest::newRow("no focus while the last entry plays")
+            << "by the command" << -1 << QStringList{} << stopCompletedTable();
+    }
+    void whatFollowsPlayFromSelectedAfterTheEnd() {
+        QFETCH(QString, end);
+        QFETCH(int, focus);
+        QFETCH(QStringList, queued);
+        QFETCH(QStringList, atItsEnd);
         FormFixture f;
         startAt(f, numberedPaths(3), 2);
-        f.endPlayback(); // the list ends
-        f.form.playList().setListIndex(0);
+        if (end == QLatin1String("by itself"))
+            f.endPlayback();
+        f.form.playList().setListIndex(focus);
         f.form.playfromcurrentmenu_Click();
-        QVERIFY(f.stopRequested());
+        QCOMPARE(f.stopRequested(), end != QLatin1String("by itself"));
         f.log.clear();
 
         f.player.endSoon();
         FormFixture::settle();
+        QCOMPARE(f.log.calls, queued);
 
-        QCOMPARE(f.log.calls, QStringList{});
+        f.log.clear();
+        f.endPlayback();
+        QCOMPARE(f.log.calls, atItsEnd);
     }
 
     // A player that cannot reach any sound output says so once per Play, not once per file.

@@ -99,6 +99,43 @@ private slots:
         }
     }
 
+    // The list ended by itself, then an entry was played from the selection and the entry
+    // before it removed: a seek's stop ends in the next file, never in a stop nobody asked
+    // for, so the controls go on showing playing and the list goes on after that file.
+    void seekAfterTheListEndedByItself() {
+        FormFixture f;
+        startAt(f, numberedPaths(5), 4);
+        f.endPlayback(); // the list ends by itself
+        f.form.playList().setListIndex(1);
+        f.form.playfromcurrentmenu_Click();
+        f.form.playList().select({0});
+        f.form.Toolbar1_ButtonClick(ToolbarButton::Remove);
+        QCOMPARE(f.form.playList().text(0), path(1));
+        f.log.clear();
+
+        f.form.nextmenu_Click();
+        FormFixture::settle();
+
+        // The stop and the first advance restart the entry at index 1, the stop's end moves
+        // on to index 2.
+        QCOMPARE(f.log.calls, QStringList{QStringLiteral("player.stop")} + loadAndStart(path(2)) +
+                                  loadAndStart(path(3)));
+        QCOMPARE(f.currentTrack(), 2);
+        QVERIFY(!f.stopRequested());
+        QCOMPARE(f.caption(Control::Command2), QStringLiteral("&Stop"));
+        QCOMPARE(f.caption(Control::playmenu2), QStringLiteral("&Stop"));
+        for (Control seek :
+             {Control::NextMenu, Control::PrevMenu, Control::NextTray, Control::PrevTray})
+            QVERIFY2(f.isEnabled(seek), qPrintable(sonavek::objectName(seek)));
+
+        f.log.clear();
+        f.endPlayback();
+        QCOMPARE(f.log.calls, loadAndStart(path(4)));
+        f.log.clear();
+        f.endPlayback();
+        QCOMPARE(f.log.calls, endOfListTable());
+    }
+
     // The entry that plays ends while a seek's message is open: that end is handled inside
     // the box, and the seek does nothing more once the box closes.
     void playbackEndsWhileSeekMessageIsOpen_data() {
@@ -130,7 +167,9 @@ private slots:
     }
 
     // Whether playback goes on after the selected entry depends on how the last playback
-    // ended: a stop whose end has arrived clears the flag, the list ending by itself does not.
+    // ended: after a stop whose end has arrived, or the list's end by itself, it goes on to the
+    // end of the list; after a stop with nothing playing (a halted list) the flag is still set
+    // and the selected entry's end completes that stop.
     void playFromSelected_data() {
         QTest::addColumn<QString>("before");
         QTest::addColumn<int>("focus");
@@ -144,7 +183,7 @@ private slots:
             return list;
         };
         QTest::newRow("after a stop, focus 3") << "stopped" << 3 << loads({3, 4, 5}) << true;
-        QTest::newRow("after the list ended, focus 3") << "ended" << 3 << loads({3}) << false;
+        QTest::newRow("after the list ended, focus 3") << "ended" << 3 << loads({3, 4, 5}) << true;
         QTest::newRow("never played, no focus")
             << "fresh" << -1 << loads({0, 1, 2, 3, 4, 5}) << true;
         QTest::newRow("after a stop, no focus")
@@ -193,16 +232,21 @@ private slots:
         QCOMPARE(playToQuiet(f), loads);
         QCOMPARE(f.changes().mid(playFromSelectedTable().size()),
                  endOfList ? endOfListTable() : stopCompletedTable());
-        QCOMPARE(f.stopRequested(), endOfList);
+        QVERIFY(!f.stopRequested());
         QCOMPARE(f.currentTrack(), -1);
     }
 
     // The playback index goes back to -1 between the fifth and sixth rows of the
-    // stop-completed table, which shows when a stop completes after a selected entry.
+    // stop-completed table, which shows when a stop completes after a selected entry (after a
+    // stop of a halted list, whose flag is still set).
     void stopCompletedSetsTrackMidTable() {
         FormFixture f;
-        startAt(f, numberedPaths(6), 0);
-        playToQuiet(f);
+        QStringList paths = numberedPaths(6);
+        paths[1] = QStringLiteral("/m/notes.txt");
+        startAt(f, paths, 0);
+        f.endPlayback(); // halts on entry 1
+        f.form.Command7_Click();
+        FormFixture::settle();
         f.form.playList().setListIndex(3);
         f.form.playfromcurrentmenu_Click();
         QList<qint32> tracks;

@@ -108,13 +108,6 @@ QString Checkpoint::run() {
             waitFor([&] { return caption(Control::Command5) == QLatin1String("&Mute"); },
                     "Ctrl+M: un-muted");
         }
-        // The pause captions outlast a stop: a new Play would sound under "&Resume".
-        if (caption(Control::PauseMenu2).startsWith(QLatin1String("&Resume"))) {
-            windowKey(QStringLiteral("P"));
-            waitFor([&] { return caption(Control::PauseMenu2) == QLatin1String("Pa&use"); },
-                    "P: the captions read \"Pa&use\"");
-        }
-
         windowKey(QStringLiteral("ctrl+p"));
         waitFor([&] { return caption(Control::Command2) == QLatin1String("&Stop"); },
                 "Ctrl+P: the captions read \"&Stop\"");

@@ -155,6 +155,25 @@ private slots:
         QCOMPARE(ended.count(), 2);
     }
 
+    // Stopped while paused, the player is paused no more, and the next start plays to its end
+    // (a paused playback never ends): Stop and Play offer Pause again on that.
+    void stopWhilePausedLeavesItUnpaused() {
+        Mpg123Player player;
+        QSignalSpy ended(&player, &Player::threadEnded);
+        player.load(fixtures_.path("mono-22k-880.mp3"));
+        player.start();
+        player.pauseToggle();
+        QVERIFY(player.isPaused());
+
+        player.stop();
+        QVERIFY(!player.isPaused());
+        QTRY_COMPARE(ended.count(), 1);
+
+        player.start();
+        QVERIFY(!player.isPaused());
+        QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 2, EndPatience);
+    }
+
     void callsWhileNothingPlaysDoNothing() {
         Mpg123Player player;
         QSignalSpy ended(&player, &Player::threadEnded);
