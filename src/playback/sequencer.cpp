@@ -54,6 +54,12 @@ void Sequencer::advance(bool playbackMayRun) {
     }
     player_.load(path);
     player_.start();
+    // A file started afresh plays unpaused (a seek or a play from the selected entry while
+    // paused): the toggle offers Pause again.
+    if (paused_) {
+        paused_ = false;
+        presenter_.pauseOffered();
+    }
     emit changed();
 }
 

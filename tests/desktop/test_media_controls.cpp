@@ -225,8 +225,8 @@ private slots:
         QCOMPARE(media().state().status, PlaybackStatus::Playing);
     }
 
-    // A seek while paused starts the next file playing: the state shows what the player does,
-    // though the pause entry still offers Resume.
+    // A seek while paused starts the next file playing, unpaused: the state shows what the
+    // player does.
     void statusFollowsThePlayerAfterASeekWhilePaused() {
         f->add(numberedPaths(3));
         send(MediaCommand::Play);

@@ -76,14 +76,6 @@ inline QStringList playFromSelectedTable() {
                       true);
 }
 
-// "/m/0.mp3", "/m/1.mp3", ...
-inline QStringList numberedPaths(int count) {
-    QStringList list;
-    for (int i = 0; i < count; ++i)
-        list << QStringLiteral("/m/%1.mp3").arg(i);
-    return list;
-}
-
 inline QStringList loadAndStart(const QString& path) {
     return {QStringLiteral("player.load(%1)").arg(path), QStringLiteral("player.start")};
 }

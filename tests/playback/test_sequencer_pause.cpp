@@ -84,13 +84,19 @@ private slots:
         QTest::newRow("P while stopped, then Play") << -1 << QStringList{"P", "Play/Stop"};
         QTest::newRow("P twice while stopped, then Play")
             << -1 << QStringList{"P", "P", "Play/Stop"};
+        // A file started afresh plays unpaused, so a seek or a play from the selected entry
+        // while paused offers Pause too.
+        QTest::newRow("pause, then Seek Next") << 1 << QStringList{"P", "Next"};
+        QTest::newRow("pause, then Seek Previous") << 1 << QStringList{"P", "Previous"};
+        QTest::newRow("pause, then Play From Currently Selected")
+            << 1 << QStringList{"P", "From selected"};
     }
 
     void stopAndPlayOfferPauseAgain() {
         QFETCH(int, playing);
         QFETCH(QStringList, steps);
         FormFixture f;
-        startAt(f, numberedPaths(2), playing);
+        startAt(f, numberedPaths(3), playing);
         for (const QString& step : steps) {
             if (step == QLatin1String("P"))
                 f.form.PauseMenu2_Click();
@@ -98,6 +104,12 @@ private slots:
                 f.form.Command7_Click();
             else if (step == QLatin1String("Play/Stop"))
                 f.form.Command2_Click();
+            else if (step == QLatin1String("Next"))
+                f.form.nextmenu_Click();
+            else if (step == QLatin1String("Previous"))
+                f.form.prevmenu_Click();
+            else if (step == QLatin1String("From selected"))
+                f.form.playfromcurrentmenu_Click();
             else
                 QFAIL(qPrintable(step));
             FormFixture::settle();
