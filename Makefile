@@ -17,7 +17,7 @@ export SOAK_MINUTES
 TSAN_TESTS = ^(test_mpg123_player_.*|test_pulse_mixer|test_mixer_without_server|test_key_release_filter|test_xcb_hot_key_source|test_hot_keys_without_x11)$$
 
 .PHONY: run test deps build build-asan build-tsan test-release test-asan test-tsan test-pipewire \
-	bench build-fuzz fuzz soak soak-asan format format-check clean
+	bench build-fuzz fuzz soak soak-asan soak-real format format-check clean
 
 run: build
 	scripts/run.sh $(BUILD_DIR)
@@ -79,6 +79,15 @@ soak: deps
 # The soak under AddressSanitizer, whose leak checker looks for lost memory when it ends.
 soak-asan:
 	$(MAKE) soak SOAK_BUILD=$(ASAN_BUILD_DIR)
+
+# The built program itself for SOAK_MINUTES, driven from outside with xdotool as a user drives
+# it (tests/soak/soak_real_binary.sh): it must keep answering and not grow in memory by 2 MB or
+# more after the first minute, read by mapping (heap, the X server's shared images, the rest).
+# SOAK_SEED=... replays a run's choices; SOAK_MINUTES=3 is a short run.
+soak-real: deps
+	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS) >/dev/null
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target sonavek
+	scripts/with-test-desktop.sh tests/soak/soak_real_binary.sh $(BUILD_DIR)/sonavek
 
 bench: build
 	scripts/with-test-desktop.sh scripts/run-benchmarks.sh $(BUILD_DIR)

@@ -28,7 +28,9 @@ enum class MessageAnswer { Ok, Cancel, Yes, No };
 // Contract: show() blocks the caller but runs a nested event loop, so queued events (the
 // player's end of track, for one) may be handled before it returns. An empty title means
 // the application's title. Returns the button the user pressed; closing the box counts as
-// Cancel where there is one, else as the only button.
+// Cancel where there is one, else as the only button. A notice or a Yes/No/Cancel question
+// asked again while the same box is still open may bring that box forward and return at once
+// (Ok, or Cancel) rather than open a copy of it.
 class MessageBox {
 public:
     virtual ~MessageBox() = default;

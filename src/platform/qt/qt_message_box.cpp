@@ -1,6 +1,7 @@
 #include "platform/qt/qt_message_box.h"
 
 #include <QMessageBox>
+#include <QScopeGuard>
 
 namespace sonavek {
 
@@ -29,6 +30,18 @@ QMessageBox::Icon iconFor(MessageIcon icon) {
 QtMessageBox::QtMessageBox(std::function<QWidget*()> owner) : owner_(std::move(owner)) {}
 
 MessageAnswer QtMessageBox::show(const QString& text, MessageStyle style, const QString& title) {
+    // A Yes/No question is not repeated this way: both its answers go on to act.
+    if (style.buttons != MessageButtons::YesNo) {
+        for (const OpenBox& open : std::as_const(open_)) {
+            if (open.text == text && open.style == style && open.title == title) {
+                open.box->raise();
+                open.box->activateWindow();
+                return style.buttons == MessageButtons::Ok ? MessageAnswer::Ok
+                                                           : MessageAnswer::Cancel;
+            }
+        }
+    }
+
     QWidget* owner = owner_ ? owner_() : nullptr;
     QMessageBox box(iconFor(style.icon), title.isEmpty() ? ApplicationTitle : title, text,
                     QMessageBox::NoButton, owner);
@@ -47,6 +60,9 @@ MessageAnswer QtMessageBox::show(const QString& text, MessageStyle style, const 
         box.setStandardButtons(QMessageBox::Ok);
         break;
     }
+    open_.append({&box, text, style, title});
+    const auto closed = qScopeGuard(
+        [this, &box] { open_.removeIf([&box](const OpenBox& open) { return open.box == &box; }); });
     if (style.foreground) {
         box.show();
         box.raise();
