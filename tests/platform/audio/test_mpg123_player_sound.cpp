@@ -121,6 +121,11 @@ private slots:
         QFETCH(QList<Expected>, expected);
         QFETCH(bool, deepSink);
         if (deepSink) {
+            // PulseAudio's null sink keeps a buffer as deep as its monitor's reader asks for;
+            // PipeWire runs its graph by its own quantum, and the long fragments only make
+            // the recording late.
+            if (qgetenv("SONAVEK_SOUND_SERVER") == "pipewire")
+                QSKIP("the deep sink buffer is made on PulseAudio's null sink");
             session_ = std::make_unique<PlayerSession>(kDeepSinkFragment);
             QString error;
             QVERIFY2(session_->startRecording(&error), qPrintable(error));
