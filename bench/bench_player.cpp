@@ -3,8 +3,9 @@
 // while playing, start and stop reaction times, and the gap between consecutive files.
 //
 // Run inside the test desktop (make bench). With --busy-starts it measures only the starts on a
-// busy machine. With --play FILE it only plays FILE to its end
-// through Mpg123Player and prints its peak memory: the process the first figures measure.
+// busy machine; with --format-change only the silence where the rate and channels change. With
+// --play FILE it only plays FILE to its end through Mpg123Player and prints its peak memory: the
+// process the first figures measure.
 #include "audio_fixtures.h"
 #include "platform/audio/mpg123_player.h"
 #include "player_cpu.h"
@@ -27,6 +28,10 @@ constexpr double kCpuRatioTarget = 0.6;
 constexpr double kPeakRssTargetMb = 40;
 constexpr double kStartTargetMs = 20;
 constexpr double kSilenceTargetMs = 50;
+constexpr double kFormatChangeTargetMs = 150;
+// A recorder asking for this much at a time lets the sink keep a buffer as deep, as a sound
+// card's often is.
+constexpr std::chrono::milliseconds kDeepSinkFragment{2000};
 // A start on a busy machine: no silence after the first sound longer than a tone's own
 // crossings of zero.
 constexpr double kDropoutMs = 5;
@@ -146,6 +151,23 @@ bool benchJunction(test::SinkRecorder& recorder, const char* what, const QString
     return true;
 }
 
+// MP2 -> MP3 of the same rate and channels -> MP3 at 22.05 kHz mono.
+bool benchFormatChange(test::SinkRecorder& recorder, const char* sink,
+                       const test::AudioFixtures& fixtures) {
+    const std::vector<double> silences = bench::silencesBetween(
+        recorder, {fixtures.path("layer2-990.mp2"), fixtures.path("cbr-440.mp3"),
+                   fixtures.path("mono-22k-880.mp3")});
+    if (silences.size() != 2) {
+        std::printf("silence at a change of format, %s: not measured\n", sink);
+        return false;
+    }
+    std::printf("silence between files, %s (ms): same format %.1f, 44.1 kHz stereo to 22.05 kHz "
+                "mono %.1f (target <= %.0f: %s)\n",
+                sink, silences[0], silences[1], kFormatChangeTargetMs,
+                verdict(silences[1] <= kFormatChangeTargetMs));
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -154,8 +176,10 @@ int main(int argc, char** argv) {
     if (arguments.size() == 3 && arguments[1] == QLatin1String("--play"))
         return playToEnd(app, arguments[2]);
 
-    // --busy-starts: only the starts on a busy machine.
+    // --busy-starts: only the starts on a busy machine; --format-change: only the silence at
+    // a change of format.
     const bool onlyBusyStarts = arguments.contains(QLatin1String("--busy-starts"));
+    const bool onlyFormatChange = arguments.contains(QLatin1String("--format-change"));
     test::AudioFixtures fixtures;
     QString error;
     if (!fixtures.make(&error, !onlyBusyStarts)) {
@@ -169,6 +193,23 @@ int main(int argc, char** argv) {
             return 1;
         }
         return benchStartsOnABusyMachine(recorder, fixtures.path("steady-600.mp3")) ? 0 : 1;
+    }
+    if (onlyFormatChange) {
+        bool measured = true;
+        for (const auto fragment : {std::chrono::milliseconds(10), kDeepSinkFragment}) {
+            test::SinkRecorder recorder(QStringLiteral("speakers"),
+                                        test::SinkRecorder::Volume::SetFull, fragment);
+            if (!recorder.start(&error)) {
+                std::printf("recorder: %s\n", qPrintable(error));
+                return 1;
+            }
+            measured = benchFormatChange(recorder,
+                                         fragment == kDeepSinkFragment ? "sink buffer 2 s"
+                                                                       : "sink buffer short",
+                                         fixtures) &&
+                       measured;
+        }
+        return measured ? 0 : 1;
     }
     // Nothing records while processor time is measured: a recorder's short fragments
     // would make the sound server wake far more often than when the program plays alone.
@@ -195,5 +236,14 @@ int main(int argc, char** argv) {
     ok = benchJunction(recorder, "MP2 halves, no gapless information",
                        fixtures.path("halves-1.mp2"), fixtures.path("halves-2.mp2")) &&
          ok;
+    ok = benchFormatChange(recorder, "sink buffer short", fixtures) && ok;
+    recorder.stop();
+    test::SinkRecorder deep(QStringLiteral("speakers"), test::SinkRecorder::Volume::SetFull,
+                            kDeepSinkFragment);
+    if (!deep.start(&error)) {
+        std::printf("recorder: %s\n", qPrintable(error));
+        return 1;
+    }
+    ok = benchFormatChange(deep, "sink buffer 2 s", fixtures) && ok;
     return ok ? 0 : 1;
 }

@@ -170,3 +170,43 @@ Junction measureJunction(test::SinkRecorder& recorder, const QString& first,
 }
 
 } // namespace sonavek::bench
+
+namespace sonavek::bench {
+
+std::vector<double> silencesBetween(test::SinkRecorder& recorder, const QStringList& files) {
+    Mpg123Player player;
+    int next = 0;
+    int ended = 0;
+    const auto startNext = [&] {
+        if (next < files.size()) {
+            player.load(files[next++]);
+            player.start();
+        }
+    };
+    QObject::connect(&player, &Player::endingSoon, &player, [&] {
+        if (next < files.size())
+            player.queueNext(files[next]);
+    });
+    QObject::connect(&player, &Player::threadEnded, &player, [&] {
+        ++ended;
+        startNext();
+    });
+    QTest::qWait(kQuietMs);
+    const Clock::time_point started = Clock::now();
+    startNext();
+    if (!QTest::qWaitFor([&] { return ended == files.size(); }, 30000) ||
+        !recorder.recordUntil(Clock::now() + 800ms))
+        return {};
+    const test::Recording recording = recorder.recording();
+    const std::span<const float> samples =
+        recording.between(recording.frameAt(started), recording.frames());
+    const std::vector<test::ToneRun> runs = test::toneRuns(samples, recording.rate);
+    if (runs.size() != std::size_t(files.size()))
+        return {};
+    std::vector<double> silences;
+    for (std::size_t i = 1; i < runs.size(); ++i)
+        silences.push_back(recording.seconds(runs[i].begin - runs[i - 1].end) * 1000);
+    return silences;
+}
+
+} // namespace sonavek::bench

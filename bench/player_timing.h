@@ -3,6 +3,7 @@
 #include "sink_recorder.h"
 
 #include <QString>
+#include <QStringList>
 #include <vector>
 
 namespace sonavek::bench {
@@ -35,5 +36,9 @@ struct Junction {
     double largestDifference = 0; // around the junction, played against joined, in 16-bit units
 };
 Junction measureJunction(test::SinkRecorder& recorder, const QString& first, const QString& second);
+
+// Files of distinct tones played one after another as the play list does: the silence between
+// each tone and the next, as the recording holds it (empty when the tones were not all heard).
+std::vector<double> silencesBetween(test::SinkRecorder& recorder, const QStringList& files);
 
 } // namespace sonavek::bench

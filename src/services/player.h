@@ -27,9 +27,11 @@ namespace sonavek {
 //     path, or stop(), drops it and cuts off whatever of it was already queued. Without any
 //     start() it is held back: cut off where it stands a quarter of a second after the end.
 //     A queued file that cannot be opened is dropped without a word; a later start() of it
-//     fails the usual way. Files of another rate or channel count still follow, but only
-//     once the first has been heard to its end and the output has been opened anew for them
-//     (a short gap). queueNext() while nothing plays does nothing.
+//     fails the usual way. A file of another rate or channel count is converted to the
+//     running stream's and follows the same way, where that loses little (mono into stereo,
+//     a lower rate, or one at most a tenth higher); any other follows only once the first has
+//     been heard to its end and the output has been opened anew for it (a gap). queueNext()
+//     while nothing plays does nothing.
 // A stop() while nothing plays emits nothing, but silences a queued file still sounding.
 // pauseToggle() while nothing plays does nothing. A paused playback holds still, and its end
 // comes that much later.

@@ -44,8 +44,9 @@ MpegDecoder::~MpegDecoder() {
     mpg123_delete(handle_);
 }
 
-std::unique_ptr<MpegDecoder>
-MpegDecoder::open(const QString& path, const std::atomic<bool>& cancelled, QString* reason) {
+std::unique_ptr<MpegDecoder> MpegDecoder::open(const QString& path,
+                                               const std::atomic<bool>& cancelled, QString* reason,
+                                               const PcmFormat& into) {
     if (!initLibrary()) {
         *reason = QStringLiteral("The MPEG audio decoder could not start.");
         return nullptr;
@@ -67,13 +68,21 @@ MpegDecoder::open(const QString& path, const std::atomic<bool>& cancelled, QStri
     // into memory before it plays or ends.
     mpg123_param(handle, MPG123_ADD_FLAGS, MPG123_GAPLESS | MPG123_QUIET | MPG123_SKIP_ID3V2, 0.0);
     mpg123_param(handle, MPG123_RESYNC_LIMIT, kResyncLimit, 0.0);
-    // Every rate the file may have, mono or stereo, always 16-bit: no resampling here.
     mpg123_format_none(handle);
-    const long* rates = nullptr;
-    size_t rateCount = 0;
-    mpg123_rates(&rates, &rateCount);
-    for (size_t i = 0; i < rateCount; ++i)
-        mpg123_format(handle, rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_SIGNED_16);
+    if (into.isValid()) {
+        mpg123_param(handle, MPG123_FORCE_RATE, into.rate, 0.0);
+        mpg123_param(handle, MPG123_ADD_FLAGS,
+                     into.channels == 1 ? MPG123_MONO_MIX : MPG123_FORCE_STEREO, 0.0);
+        mpg123_format(handle, into.rate, into.channels == 1 ? MPG123_MONO : MPG123_STEREO,
+                      MPG123_ENC_SIGNED_16);
+    } else {
+        // Every rate the file may have, mono or stereo, always 16-bit: no resampling here.
+        const long* rates = nullptr;
+        size_t rateCount = 0;
+        mpg123_rates(&rates, &rateCount);
+        for (size_t i = 0; i < rateCount; ++i)
+            mpg123_format(handle, rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_SIGNED_16);
+    }
 
     if (mpg123_replace_reader_handle(handle, &readFile, &seekFile, nullptr) != MPG123_OK ||
         mpg123_open_handle(handle, io) != MPG123_OK) {

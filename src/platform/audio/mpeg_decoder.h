@@ -20,9 +20,12 @@ class AudioFile;
 // is (LAME/Xing tags), so consecutive files join without a gap.
 class MpegDecoder {
 public:
-    // Null, with the reason in *reason, when path is not playable MPEG audio.
+    // Null, with the reason in *reason, when path is not playable MPEG audio. With a valid
+    // `into`, the samples come in that rate and channel count whatever the file's own (libmpg123
+    // resamples and mixes), so the file can follow another in a stream of that format.
     static std::unique_ptr<MpegDecoder> open(const QString& path,
-                                             const std::atomic<bool>& cancelled, QString* reason);
+                                             const std::atomic<bool>& cancelled, QString* reason,
+                                             const PcmFormat& into = {});
     ~MpegDecoder();
     MpegDecoder(const MpegDecoder&) = delete;
     MpegDecoder& operator=(const MpegDecoder&) = delete;

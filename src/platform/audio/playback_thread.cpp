@@ -241,6 +241,20 @@ void PlaybackThread::openFollower() {
         qCInfo(lcAudio) << "Cannot queue" << path << reason;
         return;
     }
+    // A file of another rate or channel count is converted to the stream's, so it follows
+    // without a gap too: opening the output anew would first wait for the end to be heard,
+    // and on a sink with a deep buffer a new stream is heard only much later. Only where
+    // little is lost: never stereo into mono, nor a rate far above the stream's.
+    const PcmFormat stream = output_->format();
+    const PcmFormat own = decoder->format();
+    const bool convertible = own.channels <= stream.channels &&
+                             std::int64_t(own.rate) * 10 <= std::int64_t(stream.rate) * 11;
+    if (output_->isOpen() && own != stream && convertible) {
+        std::unique_ptr<MpegDecoder> converting =
+            MpegDecoder::open(path, cancelled_, &reason, stream);
+        if (converting && converting->format() == stream)
+            decoder = std::move(converting);
+    }
     follower_ = std::make_unique<Playback>(0, path, std::move(decoder));
 }
 

@@ -16,7 +16,10 @@ class PlayerSession {
 public:
     using Clock = SinkRecorder::Clock;
 
-    PlayerSession() : ended(&player, &Player::threadEnded) {}
+    // fragment: the recorder's (see SinkRecorder).
+    explicit PlayerSession(std::chrono::milliseconds fragment = std::chrono::milliseconds(10))
+        : recorder(QStringLiteral("speakers"), SinkRecorder::Volume::SetFull, fragment),
+          ended(&player, &Player::threadEnded) {}
 
     bool startRecording(QString* error) { return recorder.start(error); }
 

@@ -25,7 +25,10 @@ namespace {
 
 // What of the bad file is to be heard.
 enum class Heard {
-    Whole,   // all of it, as decoding it alone gives
+    Whole, // all of it, as decoding it alone gives
+    // all of it, converted to the rate and channels of the stream before (as long, to
+    // within a decoder frame)
+    Converted,
     Start,   // a beginning of that (it was cut short)
     Nothing, // not a sample
 };
@@ -118,8 +121,9 @@ private slots:
 
         row("44.1 kHz stereo, as its neighbours", fixtures_.path("layer2-990.mp2"), Act::None,
             Heard::Whole, true);
-        row("22.05 kHz mono", fixtures_.path("mono-22k-880.mp3"), Act::None, Heard::Whole, false);
-        row("48 kHz", fixtures_.path("rate-48k-550.mp3"), Act::None, Heard::Whole, false);
+        row("22.05 kHz mono", fixtures_.path("mono-22k-880.mp3"), Act::None, Heard::Converted,
+            true);
+        row("48 kHz", fixtures_.path("rate-48k-550.mp3"), Act::None, Heard::Converted, true);
         // Its first 10 ms join the stream of the file before.
         row("44.1 kHz stereo turning 22.05 kHz mono in the file",
             fixtures_.path("format-change-1000.mp3"), Act::None, Heard::Whole, false);
@@ -241,6 +245,15 @@ private slots:
             QVERIFY(ofTheBad == wholeBad);
             QCOMPARE(formatsOf(heardStretches), formatsOf(expectedStretches));
             break;
+        case Heard::Converted: {
+            QCOMPARE(middle.size(), 1u);
+            const auto frames = qint64(ofTheBad.size() / first.frameBytes());
+            const qint64 due = middle[0].frames() * first.rate / middle[0].rate;
+            QVERIFY2(
+                std::abs(frames - due) < 1152,
+                qPrintable(QStringLiteral("%1 frames where %2 were due").arg(frames).arg(due)));
+            break;
+        }
         case Heard::Start:
             QVERIFY(!ofTheBad.empty());
             QVERIFY2(ofTheBad.size() < wholeBad.size(), "cut short, yet heard whole");

@@ -81,23 +81,31 @@ private slots:
         QCOMPARE(clocked.events, QStringList({"endingSoon", "ended", "endingSoon", "ended"}));
     }
 
-    // The old format's audio is heard to its last frame before the output opens anew; the
-    // queued file then plays whole.
-    void changesFormatOnlyOnceTheFirstFileIsHeard_data() {
+    // A queued file of another format is converted into the running stream where that loses
+    // little, and follows without a gap. Otherwise the old format's audio is heard to its last
+    // frame before the output opens anew, and the second file then plays whole in its own.
+    void changesFormat_data() {
         QTest::addColumn<QString>("first");
         QTest::addColumn<QString>("second");
         QTest::addColumn<bool>("queued");
-        QTest::newRow("to mono 22.05 kHz, queued") << "cbr-440.mp3"
-                                                   << "mono-22k-880.mp3" << true;
-        QTest::newRow("to 48 kHz, queued") << "vbr-660.mp3"
-                                           << "rate-48k-550.mp3" << true;
+        QTest::addColumn<bool>("converted");
+        QTest::newRow("to mono 22.05 kHz, queued: converted") << "cbr-440.mp3"
+                                                              << "mono-22k-880.mp3" << true << true;
+        QTest::newRow("to 48 kHz, queued: converted") << "vbr-660.mp3"
+                                                      << "rate-48k-550.mp3" << true << true;
         QTest::newRow("to 48 kHz, not queued") << "vbr-660.mp3"
-                                               << "rate-48k-550.mp3" << false;
+                                               << "rate-48k-550.mp3" << false << false;
+        QTest::newRow("mono to stereo, queued: never mixed down") << "mono-22k-880.mp3"
+                                                                  << "cbr-440.mp3" << true << false;
+        QTest::newRow("22.05 to 48 kHz, queued: never far down")
+            << "mono-22k-880.mp3"
+            << "rate-48k-550.mp3" << true << false;
     }
-    void changesFormatOnlyOnceTheFirstFileIsHeard() {
+    void changesFormat() {
         QFETCH(QString, first);
         QFETCH(QString, second);
         QFETCH(bool, queued);
+        QFETCH(bool, converted);
         const ReferencePcm one = decodeReferencePcm(fixtures_.path(first));
         const ReferencePcm two = decodeReferencePcm(fixtures_.path(second));
         QVERIFY(!one.bytes.empty() && !two.bytes.empty());
@@ -112,11 +120,24 @@ private slots:
             clocked.advanceUntil([&] { return clocked.events.count("ended") == 2; }, kPastAnyFile));
 
         const auto streams = clocked.output->streams();
-        QCOMPARE(streams.size(), 2u);
+        QCOMPARE(streams.size(), converted ? 1u : 2u);
         QCOMPARE(streams[0].format.rate, one.rate);
-        QVERIFY(streams[0].written == one.bytes);
-        QVERIFY(streams[0].heard == one.bytes);
+        QCOMPARE(streams[0].format.channels, one.channels);
+        QVERIFY(streams[0].heard == streams[0].written);
         QCOMPARE(streams[0].unplayedAtClose, 0u);
+        if (converted) {
+            // The second file's time, at the stream's rate, to within a decoder frame.
+            const std::vector<std::byte>& bytes = streams[0].written;
+            QVERIFY(std::equal(one.bytes.begin(), one.bytes.end(), bytes.begin()));
+            const auto frames = qint64((bytes.size() - one.bytes.size()) / one.frameBytes());
+            const qint64 due = qint64(two.bytes.size() / two.frameBytes()) * one.rate / two.rate;
+            QVERIFY2(
+                std::abs(frames - due) < 1152,
+                qPrintable(QStringLiteral("%1 frames where %2 were due").arg(frames).arg(due)));
+            QCOMPARE(clocked.events, QStringList({"endingSoon", "ended", "endingSoon", "ended"}));
+            return;
+        }
+        QVERIFY(streams[0].written == one.bytes);
         QCOMPARE(streams[1].format.rate, two.rate);
         QCOMPARE(streams[1].format.channels, two.channels);
         QVERIFY(streams[1].written == two.bytes);

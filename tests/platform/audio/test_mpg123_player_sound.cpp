@@ -5,6 +5,7 @@
 #include "player_session.h"
 #include "reference_decoder.h"
 
+#include <QDir>
 #include <QTest>
 #include <cmath>
 #include <memory>
@@ -27,10 +28,21 @@ constexpr auto kClockSlack = 30ms;
 // report crosses the event loop, and a busy machine delays it.
 constexpr auto kLateEnd = 300ms;
 constexpr double kLengthTolerance = 0.045; // seconds: a 20 ms analysis window at each end
+// Most silence before a file, in seconds. Between two tones that join without a gap the
+// analysis may lose one of its 20 ms windows, and the recorder's times are good to one of its
+// 10 ms fragments.
+constexpr double kGapless = 0.030;
+// Where the rate or the channels change, the stream is opened anew.
+constexpr double kFormatChange = 0.150;
+// All the unplayable entries between two files together.
+constexpr double kBadEntries = 0.300;
+// A recorder that asks for this much at a time lets the sink run with a buffer as deep.
+constexpr auto kDeepSinkFragment = 2000ms;
 
 struct Expected {
     double frequency;
     double seconds;
+    double gapBefore = kGapless; // the most silence after the tone before
 };
 
 } // namespace
@@ -53,35 +65,103 @@ private slots:
     }
     void cleanup() { session_.reset(); }
 
+    // A list as the play list plays it: each file queued when the one before is ending soon,
+    // started when that has ended. An entry that cannot be played ends at once and costs
+    // next to no time; the files around it are heard whole.
     void playsEachFileInOrder_data() {
         QTest::addColumn<QStringList>("files");
         QTest::addColumn<QList<Expected>>("expected");
+        QTest::addColumn<bool>("deepSink");
+        // Each list twice: with the sink's buffer kept short by the recorder, and with the deep
+        // buffer a sink runs with when nothing asks for less (2 s here, as many sound cards).
+        struct Row {
+            const char* name;
+            QStringList files;
+            QList<Expected> expected;
+            Row& operator<<(const QStringList& f) {
+                files = f;
+                return *this;
+            }
+            Row& operator<<(const QList<Expected>& e) {
+                expected = e;
+                QTest::addRow("%s", name) << files << expected << false;
+                QTest::addRow("%s, deep sink buffer", name) << files << expected << true;
+                return *this;
+            }
+        };
+        const auto row = [](const char* name) { return Row{name, {}, {}}; };
 
-        QTest::newRow("one format") << QStringList{"cbr-440.mp3", "vbr-660.mp3", "big-tag-770.mp3"}
-                                    << QList<Expected>{{440, 1.0}, {660, 0.8}, {770, 0.5}};
-        QTest::newRow("changing rate, channels and layer")
+        row("one format") << QStringList{"cbr-440.mp3", "vbr-660.mp3", "big-tag-770.mp3"}
+                          << QList<Expected>{{440, 1.0}, {660, 0.8}, {770, 0.5}};
+        row("changing rate, channels and layer")
             << QStringList{"cbr-440.mp3", "mono-22k-880.mp3", "rate-48k-550.mp3", "layer2-990.mp2",
                            "vbr-660.mp3"}
-            << QList<Expected>{{440, 1.0}, {880, 0.6}, {550, 0.7}, {990, 0.9}, {660, 0.8}};
+            << QList<Expected>{{440, 1.0},
+                               {880, 0.6, kFormatChange},
+                               {550, 0.7, kFormatChange},
+                               {990, 0.9, kFormatChange},
+                               {660, 0.8}};
+        row("MP2 and MP3 of one format, then 22.05 kHz mono")
+            << QStringList{"layer2-990.mp2", "cbr-440.mp3", "mono-22k-880.mp3"}
+            << QList<Expected>{{990, 0.9}, {440, 1.0}, {880, 0.6, kFormatChange}};
+        row("a missing file and a folder between two of one format")
+            << QStringList{"cbr-440.mp3", "missing.mp3", "folder.mp3", "layer2-990.mp2",
+                           "vbr-660.mp3"}
+            << QList<Expected>{{440, 1.0}, {990, 0.9, kBadEntries}, {660, 0.8}};
+        row("a missing file and an empty one before the last file")
+            << QStringList{"vbr-660.mp3", "layer2-990.mp2", "missing.mp3", "empty.mp3",
+                           "cbr-440.mp3"}
+            << QList<Expected>{{660, 0.8}, {990, 0.9}, {440, 1.0, kBadEntries}};
+        row("a missing file before a change of format")
+            << QStringList{"cbr-440.mp3", "missing.mp3", "mono-22k-880.mp3"}
+            << QList<Expected>{{440, 1.0}, {880, 0.6, kBadEntries}};
     }
     void playsEachFileInOrder() {
         QFETCH(QStringList, files);
         QFETCH(QList<Expected>, expected);
+        QFETCH(bool, deepSink);
+        if (deepSink) {
+            // PulseAudio's null sink keeps a buffer as deep as its monitor's reader asks for;
+            // PipeWire runs its graph by its own quantum, and the long fragments only make
+            // the recording late.
+            if (qgetenv("SONAVEK_SOUND_SERVER") == "pipewire")
+                QSKIP("the deep sink buffer is made on PulseAudio's null sink");
+            session_ = std::make_unique<PlayerSession>(kDeepSinkFragment);
+            QString error;
+            QVERIFY2(session_->startRecording(&error), qPrintable(error));
+        }
         for (QString& file : files)
             file = fixtures_.path(file);
+        QDir().mkpath(fixtures_.path("folder.mp3"));
         QVERIFY(session_->playInOrder(files));
         QCOMPARE(session_->ended.count(), files.size());
 
         const Recording recording = session_->recording();
         const std::vector<ToneRun> runs = toneRuns(recording.samples, recording.rate);
         const QString heard = describeTones(runs, recording);
-        QVERIFY2(runs.size() == std::size_t(expected.size()), qPrintable(heard));
-        for (int i = 0; i < expected.size(); ++i) {
-            QVERIFY2(sameFrequency(runs[i].frequency, expected[i].frequency), qPrintable(heard));
-            QVERIFY2(std::abs(recording.seconds(runs[i].frames()) - expected[i].seconds) <
-                         kLengthTolerance,
-                     qPrintable(heard));
+        qInfo().noquote() << "Heard:" << heard;
+        QStringList wrong;
+        if (runs.size() != std::size_t(expected.size()))
+            wrong << QStringLiteral("%1 tones").arg(runs.size());
+        for (int i = 0; i < expected.size() && i < int(runs.size()); ++i) {
+            const double seconds = recording.seconds(runs[i].frames());
+            if (!sameFrequency(runs[i].frequency, expected[i].frequency) ||
+                std::abs(seconds - expected[i].seconds) >= kLengthTolerance)
+                wrong << QStringLiteral("tone %1 not %2 Hz for %3 s")
+                             .arg(i + 1)
+                             .arg(expected[i].frequency)
+                             .arg(expected[i].seconds);
+            const double gap = i > 0 ? recording.seconds(runs[i].begin - runs[i - 1].end) : 0;
+            if (gap >= expected[i].gapBefore)
+                wrong << QStringLiteral("%1 ms of silence before tone %2")
+                             .arg(gap * 1000, 0, 'f', 0)
+                             .arg(i + 1);
         }
+        // Known fault: on a deep sink buffer, a file started after unplayable entries, in the
+        // stream that ran dry or in a new one, loses its beginning or comes a second late.
+        if (deepSink && files.contains(fixtures_.path("missing.mp3")))
+            QEXPECT_FAIL("", "sound after unplayable entries on a deep sink buffer", Abort);
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(", ") + ": " + heard));
     }
 
     // threadEnded() comes once the file's last sample has been heard: the play list moves on

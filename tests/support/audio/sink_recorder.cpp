@@ -23,7 +23,8 @@ bool pactl(const QStringList& arguments) {
 
 } // namespace
 
-SinkRecorder::SinkRecorder(QString sink, Volume volume) : sink_(std::move(sink)), volume_(volume) {}
+SinkRecorder::SinkRecorder(QString sink, Volume volume, std::chrono::milliseconds fragment)
+    : sink_(std::move(sink)), volume_(volume), fragment_(fragment) {}
 
 SinkRecorder::~SinkRecorder() {
     stop();
@@ -41,8 +42,9 @@ bool SinkRecorder::start(QString* error) {
         return false;
     }
     const QByteArray device = "--device=" + sink_.toUtf8() + ".monitor";
+    const QByteArray latency = "--latency-msec=" + QByteArray::number(qint64(fragment_.count()));
     const char* argv[] = {"parec",        device.constData(),  "--format=s16le", "--rate=44100",
-                          "--channels=2", "--latency-msec=10", "--raw",          nullptr};
+                          "--channels=2", latency.constData(), "--raw",          nullptr};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);

@@ -11,8 +11,9 @@
 namespace sonavek::test {
 
 // Records what a sink of the test desktop's sound server plays, from its monitor, with parec
-// (44.1 kHz mono, 10 ms fragments). Sample times come from when parec delivered them: the
-// earliest delivery relative to the sample count pins the recording to the steady clock.
+// (44.1 kHz mono, 10 ms fragments unless told otherwise). Sample times come from when parec
+// delivered them: the earliest delivery relative to the sample count pins the recording to the
+// steady clock.
 class SinkRecorder {
 public:
     using Clock = Recording::Clock;
@@ -25,8 +26,12 @@ public:
     };
 
     // sink: a sink of the test desktop ("speakers" is its default).
+    // fragment: how much parec asks for at a time. A short one makes the sink keep its own
+    // buffer short too; a long one lets it run with a deep buffer, as a sound card's often
+    // does when nothing asks for less. Then sample times are only good to about a fragment.
     explicit SinkRecorder(QString sink = QStringLiteral("speakers"),
-                          Volume volume = Volume::SetFull);
+                          Volume volume = Volume::SetFull,
+                          std::chrono::milliseconds fragment = std::chrono::milliseconds(10));
     ~SinkRecorder();
     SinkRecorder(const SinkRecorder&) = delete;
     SinkRecorder& operator=(const SinkRecorder&) = delete;
@@ -49,6 +54,7 @@ private:
 
     QString sink_;
     Volume volume_;
+    std::chrono::milliseconds fragment_;
     int pid_ = -1;
     int pipe_ = -1;
     std::thread reader_;
