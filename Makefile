@@ -3,6 +3,7 @@ BUILD_DIR ?= build
 ASAN_BUILD_DIR ?= build-asan
 TSAN_BUILD_DIR ?= build-tsan
 FUZZ_BUILD_DIR ?= build-fuzz
+WINDOWS_BUILD_DIR ?= build-windows
 # How long `make fuzz` runs each fuzz target, in seconds.
 FUZZ_SECONDS ?= 600
 JOBS ?= $(shell nproc)
@@ -17,7 +18,7 @@ export SOAK_MINUTES
 TSAN_TESTS = ^(test_mpg123_player_.*|test_pulse_mixer|test_mixer_without_server|test_key_release_filter|test_xcb_hot_key_source|test_hot_keys_without_x11)$$
 
 .PHONY: run test deps build build-asan build-tsan test-release test-asan test-tsan test-pipewire \
-	bench build-fuzz fuzz soak soak-asan soak-real format format-check clean
+	bench build-fuzz fuzz soak soak-asan soak-real format format-check clean windows test-windows
 
 run: build
 	scripts/run.sh $(BUILD_DIR)
@@ -50,6 +51,23 @@ test-asan: build-asan
 # The threads that meet (UI, decoder, sound server, key grabs) under ThreadSanitizer.
 test-tsan: build-tsan
 	scripts/run-tests.sh $(TSAN_BUILD_DIR) -R '$(TSAN_TESTS)' -E _on_pipewire
+
+# 64-bit Windows from the same sources, cross-built with mingw-w64 against Qt and libmpg123
+# built from Debian's own source packages (scripts/windows-deps.sh builds them once and keeps
+# them in a cache outside the clone): the logic and its tests.
+windows:
+	prefix=$$(scripts/windows-deps.sh) && \
+	cmake -S . -B $(WINDOWS_BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+		-DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64-x86_64.cmake \
+		-DCMAKE_PREFIX_PATH="$$prefix/qt;$$prefix/mpg123" -DQT_HOST_PATH=/usr \
+		-DCMAKE_CROSSCOMPILING_EMULATOR=$(CURDIR)/scripts/wine-run.sh $(CMAKE_FLAGS) >/dev/null && \
+	cmake --build $(WINDOWS_BUILD_DIR) -j $(JOBS)
+
+# The Windows build's tests under wine64, in a wine of the run's own.
+test-windows: windows
+	prefix=$$(scripts/windows-deps.sh) && \
+	scripts/with-wine.sh "$$prefix/qt/bin" "$$prefix/mpg123/bin" -- \
+		ctest --test-dir $(WINDOWS_BUILD_DIR) --output-on-failure --no-tests=error -j 2
 
 # Every test that runs against PipeWire's sound server, the recordings of what plays among them:
 # on a quiet machine (see cmake/SonavekTesting.cmake).
@@ -100,4 +118,4 @@ format-check: deps
 	git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run -Werror
 
 clean:
-	rm -rf $(BUILD_DIR) $(ASAN_BUILD_DIR) $(TSAN_BUILD_DIR) $(FUZZ_BUILD_DIR)
+	rm -rf $(BUILD_DIR) $(ASAN_BUILD_DIR) $(TSAN_BUILD_DIR) $(FUZZ_BUILD_DIR) $(WINDOWS_BUILD_DIR)

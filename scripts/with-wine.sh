@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# Runs a command with a wine of its own for Windows programs, and removes it afterwards: a
+# 64-bit prefix made for this run (with wine's own fonts, else text falls back to a serif face
+# and title bars draw wrongly), one wine server kept running for the whole command (a program
+# then starts in a fraction of a second), and the DLLs the Windows build needs on WINEPATH.
+#
+# Usage: with-wine.sh DLL_FOLDER... -- COMMAND [ARGS...]
+set -euo pipefail
+
+dll_folders=()
+while [ $# -gt 0 ] && [ "$1" != -- ]; do
+    dll_folders+=("$1")
+    shift
+done
+[ "${1:-}" = -- ] && shift
+[ $# -gt 0 ] || { echo "usage: $0 DLL_FOLDER... -- COMMAND [ARGS...]" >&2; exit 2; }
+
+# The compilers' own runtime: the C++ library, libgcc and the threads library.
+for dll in libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll; do
+    found=$(x86_64-w64-mingw32-g++-posix -print-file-name="$dll")
+    [ -f "$found" ] || found=$(find /usr/x86_64-w64-mingw32 /usr/lib/gcc/x86_64-w64-mingw32 \
+        -name "$dll" -path '*posix*' -print -quit 2>/dev/null || true)
+    [ -f "$found" ] || found=$(find /usr/x86_64-w64-mingw32 -name "$dll" -print -quit)
+    [ -f "$found" ] || { echo "with-wine: no $dll" >&2; exit 1; }
+    dll_folders+=("$(dirname "$found")")
+done
+
+base=$(mktemp -d /tmp/sonavek-wine.XXXXXX)
+cleanup() {
+    local rc=$?
+    WINEPREFIX="$base/prefix" wineserver -k >/dev/null 2>&1 || true
+    WINEPREFIX="$base/prefix" wineserver -w >/dev/null 2>&1 || true
+    rm -rf "$base"
+    exit "$rc"
+}
+trap cleanup EXIT INT TERM
+
+export WINEPREFIX="$base/prefix" WINEARCH=win64 WINEDEBUG=-all
+# No Mono or Gecko installer: the programs need neither.
+export WINEDLLOVERRIDES="mscoree,mshtml="
+# Nothing of the caller's desktop: wine's own helpers (a browser for a link) stay quiet.
+export BROWSER=/bin/true
+unset WINEPATH
+
+wineboot -i >"$base/wineboot.log" 2>&1 || { cat "$base/wineboot.log" >&2; exit 1; }
+cp /usr/share/wine/fonts/* "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || true
+wineserver -p
+# A warm-up: the first program after the server starts has been seen to hang for minutes.
+timeout 180 wine64 cmd /c exit >/dev/null 2>&1 || true
+
+windows_path() { winepath -w "$1" 2>/dev/null; }
+path=
+for folder in "${dll_folders[@]}"; do
+    path+="${path:+;}$(windows_path "$folder")"
+done
+export WINEPATH="$path"
+
+set +e
+"$@"
+rc=$?
+set -e
+exit $rc
