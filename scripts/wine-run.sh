@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Runs one Windows program under wine64 and exits with its exit code: the emulator CTest puts
+# Runs one Windows program under wine (its 64-bit side for a 64-bit program) and exits with its exit code: the emulator CTest puts
 # before each test of the Windows build. Run inside with-wine.sh, which gives the prefix, a
 # warm wine server and WINEPATH.
 # Under wine QtTest's plain-text log goes to the Windows debugger channel whenever standard
@@ -15,4 +15,4 @@ test_*.exe)
     [ "$has_output" = 1 ] || args+=(-o -,tap)
     ;;
 esac
-wine64 "$program" "${args[@]}"
+wine "$program" "${args[@]}"

@@ -42,11 +42,13 @@ export WINEDLLOVERRIDES="mscoree,mshtml="
 export BROWSER=/bin/true
 unset WINEPATH
 
+# The server first, kept running: the prefix's set-up and every program after it use it.
+mkdir -p "$WINEPREFIX"
+wineserver -p
 wineboot -i >"$base/wineboot.log" 2>&1 || { cat "$base/wineboot.log" >&2; exit 1; }
 cp /usr/share/wine/fonts/* "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || true
-wineserver -p
 # A warm-up: the first program after the server starts has been seen to hang for minutes.
-timeout 180 wine64 cmd /c exit >/dev/null 2>&1 || true
+timeout 180 wine cmd /c exit >/dev/null 2>&1 || true
 
 windows_path() { winepath -w "$1" 2>/dev/null; }
 path=
