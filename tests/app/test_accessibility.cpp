@@ -5,7 +5,6 @@
 #include <QApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
-#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -45,32 +44,41 @@ class AccessibilityTest : public QObject {
     QProcess busLauncher_;
     std::unique_ptr<WindowFixture> f;
 
-    // The tree as the reader finds it, once this process is on the accessibility bus.
-    QJsonArray readTree() {
+    // Asks the reader for the tree. False while this process is not yet on the accessibility
+    // bus; a reader that failed otherwise leaves *failed set.
+    bool askReader(QJsonArray* tree, bool* failed) {
         const QString reader = qEnvironmentVariable("SONAVEK_SOURCE_DIR") +
                                QStringLiteral("/tests/app/read_accessibility_tree.py");
-        QElapsedTimer waited;
-        waited.start();
-        while (waited.elapsed() < Patience) {
-            QProcess process;
-            QSignalSpy finished(&process, &QProcess::finished);
-            process.start(QStringLiteral("/usr/bin/python3"),
-                          {reader, QString::number(QCoreApplication::applicationPid())});
-            // The reader calls into this process: its questions are answered while the spy's
-            // event loop runs.
-            if (!finished.wait(Patience)) {
-                qWarning("the accessibility tree's reader did not finish");
-                return {};
-            }
-            if (process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0)
-                return QJsonDocument::fromJson(process.readAllStandardOutput()).array();
-            if (process.exitCode() != 3) {
-                qWarning().noquote() << process.readAllStandardError();
-                return {};
-            }
-            QTest::qWait(100); // not registered yet: ask again
+        QProcess process;
+        QSignalSpy finished(&process, &QProcess::finished);
+        process.start(QStringLiteral("/usr/bin/python3"),
+                      {reader, QString::number(QCoreApplication::applicationPid())});
+        // The reader calls into this process: its questions are answered while the spy's
+        // event loop runs.
+        if (!finished.wait(Patience)) {
+            qWarning("the accessibility tree's reader did not finish");
+            *failed = true;
+            return true;
         }
-        return {};
+        if (process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0) {
+            *tree = QJsonDocument::fromJson(process.readAllStandardOutput()).array();
+            return true;
+        }
+        if (process.exitCode() != 3) { // 3: not registered yet
+            qWarning().noquote() << process.readAllStandardError();
+            *failed = true;
+            return true;
+        }
+        return false;
+    }
+
+    // The tree as the reader finds it, once this process is on the accessibility bus.
+    QJsonArray readTree() {
+        QJsonArray tree;
+        bool failed = false;
+        if (!QTest::qWaitFor([&] { return askReader(&tree, &failed); }, Patience) || failed)
+            return {};
+        return tree;
     }
 
 private slots:
