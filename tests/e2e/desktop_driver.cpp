@@ -248,6 +248,11 @@ bool withPopupMenu(QMenu* menu, const std::function<bool()>& open,
            waitUntil([menu] { return !menu->isVisible(); }, int(deadline.remainingTime()));
 }
 
+MenuOpenings::MenuOpenings(QMenu* menu) {
+    QObject::connect(menu, &QMenu::aboutToShow, &connections_, [this] { ++count_; });
+    QObject::connect(menu, &QMenu::aboutToHide, &connections_, [this] { count_ = 0; });
+}
+
 bool chooseFromTrayMenu(QMenu* menu, QAction* entry, int timeoutMs) {
     return withPopupMenu(
         menu,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMessageBox>
+#include <QObject>
 #include <QPoint>
 #include <QRect>
 #include <QString>
@@ -72,6 +73,18 @@ QString commandOutput(const QString& program, const QStringList& arguments);
 bool withPopupMenu(QMenu* menu, const std::function<bool()>& open,
                    const std::function<void(QMenu*)>& act, int timeoutMs = Patience,
                    bool openMayBeLost = false);
+
+// Counts how often a menu was made ready to show since it last closed: a right click must
+// open it, and bring it up to date, once (a menu that flashed away is opened again).
+class MenuOpenings {
+public:
+    explicit MenuOpenings(QMenu* menu);
+    int sinceLastClosed() const { return count_; }
+
+private:
+    QObject connections_;
+    int count_ = 0;
+};
 
 // Right-clicks the tray icon and, once menu opens, clicks entry in it. False when the menu
 // did not open and close again within timeoutMs.

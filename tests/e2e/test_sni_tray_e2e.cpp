@@ -66,15 +66,11 @@ private slots:
         app->form().playList().select({0, 2});
         hideWithF5();
         QMenu* trayMenu = window().menu(Control::TrayPopupMain);
-        // Openings since the menu last closed (a menu that flashed away is opened again).
-        int openings = 0;
-        QObject counting;
-        connect(trayMenu, &QMenu::aboutToShow, &counting, [&openings] { ++openings; });
-        connect(trayMenu, &QMenu::aboutToHide, &counting, [&openings] { openings = 0; });
+        const desktop::MenuOpenings openings(trayMenu);
         int openingsWhenShown = -1;
         QMap<Control, bool> enabled;
         QVERIFY(desktop::withPopupMenu(trayMenu, sni::contextMenu, [&](QMenu* menu) {
-            openingsWhenShown = openings;
+            openingsWhenShown = openings.sinceLastClosed();
             for (Control entry : {Control::PlayTray, Control::NextTray, Control::PlayCurrentTray})
                 enabled[entry] = window().action(entry)->isEnabled();
             QAction* restore = window().action(Control::RestoreTray);

@@ -101,17 +101,13 @@ private slots:
         form.playList().append(QStringList{"/m/a.mp3", "/m/b.mp3", "/m/c.mp3"});
         form.playList().select({1});
         QMenu* trayMenu = window().menu(Control::TrayPopupMain);
-        // Openings since the menu last closed (a menu that flashed away is opened again).
-        int openings = 0;
-        QObject counting;
-        connect(trayMenu, &QMenu::aboutToShow, &counting, [&openings] { ++openings; });
-        connect(trayMenu, &QMenu::aboutToHide, &counting, [&openings] { openings = 0; });
+        const desktop::MenuOpenings openings(trayMenu);
         int openingsWhenShown = -1;
         int menusShown = -1;
         using C = Control;
         QMap<Control, bool> enabled;
         withTrayMenu([&](QMenu*) {
-            openingsWhenShown = openings;
+            openingsWhenShown = openings.sinceLastClosed();
             menusShown = 0;
             for (QWidget* widget : QApplication::topLevelWidgets())
                 menusShown += qobject_cast<QMenu*>(widget) && widget->isVisible();
