@@ -98,6 +98,10 @@ private:
     // count when it was asked: the server answers in order.
     quint64 writes_ = 0;
     std::deque<quint64> sinkQuestions_;
+    // The volumes written and not yet seen in an answer, oldest first. PipeWire applies a
+    // write a moment after it acknowledged it, so an answer asked for after a later write
+    // can still tell of an earlier one: that is this mixer's own too, not a change elsewhere.
+    std::deque<pa_cvolume> unseenWrites_;
 };
 
 } // namespace sonavek

@@ -26,6 +26,9 @@ constexpr int operationBoundMs = 2000;
 // a few seconds.
 constexpr int firstRetryMs = 250;
 constexpr int lastRetryMs = 4000;
+// Keys held on the slider write a few dozen levels a second; the server catches up within a
+// fraction of one.
+constexpr std::size_t maxUnseenWrites = 64;
 
 QByteArray clientName() {
     const QString name = QCoreApplication::applicationName();
@@ -202,6 +205,10 @@ bool PulseMixer::writeLevel(const MixerControl&, quint32 level) {
     // would wear it down by a rounding each time.
     volume_ = volume;
     ++writes_;
+    unseenWrites_.push_back(volume);
+    // A write that changed nothing gets no answer of its own; the oldest are let go.
+    if (unseenWrites_.size() > maxUnseenWrites)
+        unseenWrites_.pop_front();
     bool succeeded = false;
     return await(pa_context_set_sink_volume_by_name(context_, sinkName_.c_str(), &volume,
                                                     takeSuccess, &succeeded)) &&
@@ -258,10 +265,23 @@ void PulseMixer::onSinkInfo(const pa_sink_info* info) {
     const bool stale = !sinkQuestions_.empty() && sinkQuestions_.front() != writes_;
     if (stale && !newSink)
         return;
-    const bool changed = newSink || !pa_cvolume_equal(&volume_, &info->volume);
+    const auto ownWrite =
+        std::find_if(unseenWrites_.begin(), unseenWrites_.end(), [info](const pa_cvolume& v) {
+            return pa_cvolume_equal(&v, &info->volume) != 0;
+        });
+    const bool seenOwnWrite = ownWrite != unseenWrites_.end();
+    const bool changed =
+        newSink || (!seenOwnWrite && !pa_cvolume_equal(&volume_, &info->volume));
+    // The server applies writes in order: the ones before a write seen are done with too.
+    // The volume known stays the latest write's, whichever one the answer told of.
+    if (seenOwnWrite)
+        unseenWrites_.erase(unseenWrites_.begin(), ownWrite + 1);
+    else if (changed)
+        unseenWrites_.clear();
     sinkKnown_ = true;
     sinkIndex_ = info->index;
-    volume_ = info->volume;
+    if (changed)
+        volume_ = info->volume;
     if (newSink || (changed && pa_cvolume_max(&info->volume) > PA_VOLUME_MUTED))
         balance_ = info->volume;
     if (!available_) {

@@ -172,6 +172,31 @@ private slots:
         QCOMPARE(speakersChannelVolumes(), (QList<quint32>{45000, 30000}));
     }
 
+    // Keys held on the slider write many levels in a row, faster than the server reports
+    // them: none of those reports is taken for a change made elsewhere, so nothing is
+    // reported and the balance is not worn down by the rounding of the small levels.
+    void aBurstOfWritesIsNeitherReportedNorWearsTheBalance() {
+        QVERIFY(setSpeakersVolume({"45000", "30000"}));
+        PulseMixer mixer;
+        QVERIFY(mixer.open());
+        MixerControl control;
+        QVERIFY(mixer.findSpeakerVolume(control));
+        QSignalSpy changes(&mixer, &Mixer::levelChanged);
+
+        for (quint32 percent = 0; percent <= 50; percent += 5)
+            QVERIFY(mixer.writeLevel(control, fullVolume * percent / 100));
+        // Silence set elsewhere is reported and keeps the balance; the server reports in
+        // order, so every report of the writes above came before it.
+        QVERIFY(setSpeakersVolume({"0"}));
+        QTRY_VERIFY_WITH_TIMEOUT(!changes.isEmpty(), patience);
+        QCOMPARE(changes.takeFirst().at(0).toUInt(), 0u);
+        QVERIFY(changes.isEmpty());
+
+        QVERIFY(mixer.writeLevel(control, fullVolume / 2));
+        // 32768 x 30000 / 45000 = 21845.33.
+        QCOMPARE(speakersChannelVolumes(), (QList<quint32>{32768, 21845}));
+    }
+
     // Changes made elsewhere are reported; the mixer's own writes are not.
     void reportsChangesMadeElsewhereOnly() {
         QVERIFY(setSpeakersVolume({"30000"}));
