@@ -122,7 +122,7 @@ Junction measureJunction(test::SinkRecorder& recorder, const QString& first,
     // once the first has been heard.
     QObject::connect(&player, &Player::endingSoon, &player, [&] {
         if (ended == 0)
-            player.queueNext(second);
+            player.queueNext({second});
     });
     QObject::connect(&player, &Player::threadEnded, &player, [&] {
         if (++ended == 1) {
@@ -185,7 +185,7 @@ std::vector<double> silencesBetween(test::SinkRecorder& recorder, const QStringL
     };
     QObject::connect(&player, &Player::endingSoon, &player, [&] {
         if (next < files.size())
-            player.queueNext(files[next]);
+            player.queueNext(files.mid(next));
     });
     QObject::connect(&player, &Player::threadEnded, &player, [&] {
         ++ended;

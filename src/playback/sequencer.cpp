@@ -76,16 +76,25 @@ void Sequencer::Mp3Play1_ThreadEnded() {
     advance(false);
 }
 
-QString Sequencer::nextToStart() const {
+QStringList Sequencer::nextToStart() const {
     // The end of this playback completes a stop, or the list ends with it.
-    if (stopRequested_ || currentTrack_ + 1 >= playList_.count())
+    if (stopRequested_)
         return {};
-    const QString path = playList_.text(currentTrack_ + 1);
-    return isPlayable(path) ? path : QString();
+    // Entries that turn out not to open end at once and the advance goes on past them, so the
+    // player is offered every entry up to one that halts the list: it plays on with the first
+    // that opens.
+    QStringList paths;
+    for (qint32 entry = currentTrack_ + 1; entry < playList_.count(); ++entry) {
+        const QString path = playList_.text(entry);
+        if (!isPlayable(path))
+            break;
+        paths << path;
+    }
+    return paths;
 }
 
 void Sequencer::Mp3Play1_EndingSoon() {
-    const QString next = nextToStart();
+    const QStringList next = nextToStart();
     if (!next.isEmpty())
         player_.queueNext(next);
 }

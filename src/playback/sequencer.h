@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 namespace sonavek {
@@ -54,8 +55,9 @@ signals:
 private:
     // The advance; playbackMayRun is false when a playback has just ended and nothing plays.
     void advance(bool playbackMayRun);
-    // The path the next advance will start, if it starts one.
-    QString nextToStart() const;
+    // The paths the next advances will start, in order, as far as they would go on by
+    // themselves.
+    QStringList nextToStart() const;
     void play();
     void stop();
     // Stops what plays and goes to target: the advance now, and the one the stop's end of

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 namespace sonavek {
@@ -20,18 +21,20 @@ namespace sonavek {
 //  4. endingSoon() is emitted (queued) at most once per playback, before its threadEnded(),
 //     once its file has been decoded to the end and only the last moments already queued for
 //     the output are left to play: the time to queueNext() the file that follows.
-//  5. queueNext(path) names the file the next start() will most likely play. The player opens
-//     it and decodes it straight after the running playback, in the same stream. When the
-//     owner, told threadEnded(), at once calls load(path) and start(), that file, already
-//     playing, goes on as the new playback: no gap, no cut, no restart. A start() of another
-//     path, or stop(), drops it and cuts off whatever of it was already queued. Without any
-//     start() it is held back: cut off where it stands a quarter of a second after the end.
-//     A queued file that cannot be opened is dropped without a word; a later start() of it
-//     fails the usual way. A file of another rate or channel count is converted to the
-//     running stream's and follows the same way, where that loses little (mono into stereo,
-//     a lower rate, or one at most a tenth higher); any other follows only once the first has
-//     been heard to its end and the output has been opened anew for it (a gap). queueNext()
-//     while nothing plays does nothing.
+//  5. queueNext(paths) names the files the next start()s will most likely play, in order: the
+//     player opens the first of them that it can, and decodes it straight after the running
+//     playback, in the same stream. When the owner, told threadEnded(), at once calls
+//     load(path) and start() for it, that file, already playing, goes on as the new playback:
+//     no gap, no cut, no restart. The owner may first start the paths before it, which cannot
+//     be opened: each fails the usual way (threadEnded()) and leaves the queued file playing.
+//     A start() of another path that opens, or stop(), drops it and cuts off whatever of it
+//     was already queued. Without any start() it is held back: cut off where it stands a
+//     quarter of a second after the end (or after the last start() that failed). Paths that
+//     cannot be opened are passed over without a word. A file of another rate or channel count is
+//     converted to the running stream's and follows the same way, where that loses little (mono
+//     into stereo, a lower rate, or one at most a tenth higher); any other follows only once the
+//     first has been heard to its end and the output has been opened anew for it (a gap).
+//     queueNext() while nothing plays does nothing.
 // A stop() while nothing plays emits nothing, but silences a queued file still sounding.
 // pauseToggle() while nothing plays does nothing. A paused playback holds still, and its end
 // comes that much later.
@@ -45,7 +48,7 @@ public:
     virtual void start() = 0;
     virtual void pauseToggle() = 0;
     virtual void stop() = 0;
-    virtual void queueNext(const QString& path) = 0;
+    virtual void queueNext(const QStringList& paths) = 0;
     // Whether the running playback holds still after pauseToggle(). Every start() begins
     // unpaused; false while nothing plays.
     virtual bool isPaused() const = 0;

@@ -179,20 +179,25 @@ private slots:
         QCOMPARE(f.playerCalls(), loadAndStart(QStringLiteral("/m/1.mp3")));
     }
 
-    // As a file's end draws near, the player hears which file the next advance will start,
-    // so the two join without a gap; none when the list or a stop ends there.
+    // As a file's end draws near, the player hears which files the next advances will start,
+    // so the two join without a gap: every entry up to one the list halts at, since entries
+    // that cannot be opened are passed over; none when the list or a stop ends there.
     void tellsThePlayerWhatFollows_data() {
         QTest::addColumn<QStringList>("entries");
         QTest::addColumn<int>("playing");
         QTest::addColumn<QStringList>("queued");
         const QStringList three = numberedPaths(3);
-        QTest::newRow("first of three") << three << 0 << QStringList{"player.queueNext(/m/1.mp3)"};
+        QTest::newRow("first of three")
+            << three << 0 << QStringList{"player.queueNext(/m/1.mp3, /m/2.mp3)"};
         QTest::newRow("second of three") << three << 1 << QStringList{"player.queueNext(/m/2.mp3)"};
         QTest::newRow("the last") << three << 2 << QStringList{};
         QTest::newRow("an MP2, upper case") << QStringList{"/m/a.mp3", "/m/B.MP2"} << 0
                                             << QStringList{"player.queueNext(/m/B.MP2)"};
         QTest::newRow("next is no audio file")
             << QStringList{"/m/a.mp3", "/m/notes.txt", "/m/c.mp3"} << 0 << QStringList{};
+        QTest::newRow("up to the entry that halts the list")
+            << QStringList{"/m/a.mp3", "/m/b.mp3", "/m/c.mp2", "/m/notes.txt", "/m/d.mp3"} << 0
+            << QStringList{"player.queueNext(/m/b.mp3, /m/c.mp2)"};
     }
     void tellsThePlayerWhatFollows() {
         QFETCH(QStringList, entries);
@@ -222,7 +227,7 @@ private slots:
         QTest::addColumn<QStringList>("queued");
         QTest::addColumn<QStringList>("atItsEnd");
         QTest::newRow("after the list ended by itself, focus 0")
-            << "by itself" << 0 << QStringList{"player.queueNext(/m/1.mp3)"}
+            << "by itself" << 0 << QStringList{"player.queueNext(/m/1.mp3, /m/2.mp3)"}
             << loadAndStart(QStringLiteral("/m/1.mp3"));
         QTest::newRow("no focus while the last entry plays")
             << "by the command" << -1 << QStringList{} << stopCompletedTable();

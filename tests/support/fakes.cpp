@@ -58,8 +58,8 @@ void FakePlayer::endPlayback() {
     QMetaObject::invokeMethod(this, &Player::threadEnded, Qt::QueuedConnection);
 }
 
-void FakePlayer::queueNext(const QString& path) {
-    log_.add(QStringLiteral("player.queueNext(%1)").arg(path));
+void FakePlayer::queueNext(const QStringList& paths) {
+    log_.add(QStringLiteral("player.queueNext(%1)").arg(paths.join(QLatin1String(", "))));
 }
 
 std::optional<qint64> FakePlayer::lengthOf(const QString& path) const {

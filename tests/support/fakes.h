@@ -73,7 +73,7 @@ public:
     void start() override;
     void pauseToggle() override;
     void stop() override;
-    void queueNext(const QString& path) override;
+    void queueNext(const QStringList& paths) override;
     bool isPaused() const override { return paused; }
     std::optional<qint64> lengthOf(const QString& path) const override;
 

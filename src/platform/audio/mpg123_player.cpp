@@ -69,9 +69,9 @@ void Mpg123Player::stop() {
     QMetaObject::invokeMethod(this, &Mpg123Player::threadEnded, Qt::QueuedConnection);
 }
 
-void Mpg123Player::queueNext(const QString& path) {
-    if (playing_)
-        thread_->queueNext(path);
+void Mpg123Player::queueNext(const QStringList& paths) {
+    if (playing_ && !paths.isEmpty())
+        thread_->queueNext(paths);
 }
 
 std::optional<qint64> Mpg123Player::lengthOf(const QString& path) const {

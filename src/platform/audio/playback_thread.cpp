@@ -79,10 +79,10 @@ void PlaybackThread::play(quint64 generation, const QString& path, bool cut) {
     wakeUp_.notify_one();
 }
 
-void PlaybackThread::queueNext(const QString& path) {
+void PlaybackThread::queueNext(const QStringList& paths) {
     {
         std::lock_guard lock(mutex_);
-        nextQueued_ = path;
+        nextQueued_ = paths;
     }
     wakeUp_.notify_one();
 }
@@ -136,10 +136,10 @@ void PlaybackThread::run() {
             continue;
         }
         if (nextQueued_) {
-            const QString path = std::move(*nextQueued_);
+            const QStringList paths = std::move(*nextQueued_);
             nextQueued_.reset();
             lock.unlock();
-            queue(path);
+            queue(paths);
             lock.lock();
             continue;
         }
@@ -170,7 +170,7 @@ void PlaybackThread::run() {
 void PlaybackThread::cut() {
     head_.reset();
     follower_.reset();
-    followerPath_.reset();
+    followerPaths_.clear();
     claimBy_.reset();
     silence();
 }
@@ -193,7 +193,7 @@ void PlaybackThread::rest() {
 }
 
 void PlaybackThread::start(const Request& request) {
-    followerPath_.reset();
+    followerPaths_.clear();
     if (!head_ && follower_ && follower_->path == request.path) {
         // Already playing on from the previous file: it goes on as this playback.
         follower_->generation = request.generation;
@@ -201,46 +201,65 @@ void PlaybackThread::start(const Request& request) {
         claimBy_.reset();
         return;
     }
+    QString reason;
+    std::unique_ptr<MpegDecoder> decoder = MpegDecoder::open(request.path, cancelled_, &reason);
+    if (!decoder) {
+        qCInfo(lcAudio) << "Cannot play" << request.path << reason;
+        // The owner passes over entries that cannot be opened on its way to the follower,
+        // which the player passed over too: it plays on, held a while longer.
+        if (!head_ && follower_) {
+            if (claimBy_)
+                claimBy_ = output_->now() + kClaimWindow;
+        } else {
+            cutAll();
+        }
+        listener_.ended(request.generation);
+        return;
+    }
     // Anything still queued for the output is not wanted: a follower of another path, or
     // (were the owner to start without replacing) a head.
+    cutAll();
+    head_ = std::make_unique<Playback>(request.generation, request.path, std::move(decoder));
+}
+
+// Drops the head and the follower, silencing what of them is still queued for the output.
+void PlaybackThread::cutAll() {
     if (head_ || (follower_ && follower_->started))
         silence();
     head_.reset();
     follower_.reset();
     claimBy_.reset();
-
-    QString reason;
-    std::unique_ptr<MpegDecoder> decoder = MpegDecoder::open(request.path, cancelled_, &reason);
-    if (!decoder) {
-        qCInfo(lcAudio) << "Cannot play" << request.path << reason;
-        listener_.ended(request.generation);
-        return;
-    }
-    head_ = std::make_unique<Playback>(request.generation, request.path, std::move(decoder));
 }
 
-void PlaybackThread::queue(const QString& path) {
+void PlaybackThread::queue(const QStringList& paths) {
     if (follower_) {
         // Once some of it has been written it stays; a later start of another path cuts it.
-        if (follower_->path == path || follower_->started)
+        if (paths.contains(follower_->path) || follower_->started)
             return;
         follower_.reset();
     }
-    followerPath_ = path;
+    followerPaths_ = paths;
     if (head_ && head_->decoded())
         openFollower();
 }
 
 void PlaybackThread::openFollower() {
-    const QString path = std::move(*followerPath_);
-    followerPath_.reset();
+    const QStringList paths = std::move(followerPaths_);
+    followerPaths_.clear();
+    QString path;
     QString reason;
-    std::unique_ptr<MpegDecoder> decoder = MpegDecoder::open(path, cancelled_, &reason);
-    if (!decoder) {
+    std::unique_ptr<MpegDecoder> decoder;
+    for (const QString& candidate : paths) {
+        decoder = MpegDecoder::open(candidate, cancelled_, &reason);
+        if (decoder) {
+            path = candidate;
+            break;
+        }
         // Its own start, if it comes, reports this the usual way.
-        qCInfo(lcAudio) << "Cannot queue" << path << reason;
-        return;
+        qCInfo(lcAudio) << "Cannot queue" << candidate << reason;
     }
+    if (!decoder)
+        return;
     // A file of another rate or channel count is converted to the stream's, so it follows
     // without a gap too: opening the output anew would first wait for the end to be heard,
     // and on a sink with a deep buffer a new stream is heard only much later. Only where
@@ -324,7 +343,7 @@ PlaybackThread::Next PlaybackThread::feed(Playback& playback, Clock::time_point 
         playback.endFrame = written_;
         playback.decoder.reset();
         output_->playOut(); // a file shorter than the start threshold plays too
-        if (&playback == head_.get() && followerPath_)
+        if (&playback == head_.get() && !followerPaths_.isEmpty())
             openFollower();
         return Next{true, std::nullopt};
     }
@@ -411,7 +430,7 @@ void PlaybackThread::failPlayback(const std::string& reason) {
     claimBy_.reset();
     written_ = 0;
     follower_.reset();
-    followerPath_.reset();
+    followerPaths_.clear();
     if (head_) {
         listener_.outputFailed(head_->generation, QString::fromStdString(reason));
         head_.reset();

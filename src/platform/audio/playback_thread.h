@@ -3,6 +3,7 @@
 #include "platform/audio/audio_output.h"
 
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 #include <atomic>
 #include <condition_variable>
@@ -51,8 +52,9 @@ public:
     // previous playback is being replaced). Without, the previous playback has ended: when path
     // is the file queued to follow it, that file, already playing, goes on as this playback.
     void play(quint64 generation, const QString& path, bool cut);
-    // path is to follow the running playback without a gap. The next play() uses it up.
-    void queueNext(const QString& path);
+    // The first of paths that opens is to follow the running playback without a gap. The
+    // next play() uses them up.
+    void queueNext(const QStringList& paths);
     // Drops the playback and the file queued after it, and silences the output.
     void stop();
     void setPaused(bool paused);
@@ -83,7 +85,8 @@ private:
     void silence();
     void rest();
     void start(const Request& request);
-    void queue(const QString& path);
+    void cutAll();
+    void queue(const QStringList& paths);
     void openFollower();
     Next step(bool paused);
     Next feed(Playback& playback, Clock::time_point now);
@@ -101,7 +104,7 @@ private:
     std::condition_variable wakeUp_;
     // Requests, guarded by mutex_.
     std::optional<Request> nextPlay_;
-    std::optional<QString> nextQueued_;
+    std::optional<QStringList> nextQueued_;
     bool cutRequested_ = false;
     bool paused_ = false;
     bool quit_ = false;
@@ -115,7 +118,7 @@ private:
     // owner starts it, its generation is 0.
     std::unique_ptr<Playback> head_;
     std::unique_ptr<Playback> follower_;
-    std::optional<QString> followerPath_; // to open once the head is decoded
+    QStringList followerPaths_; // to try in turn once the head is decoded
     std::vector<std::byte> buffer_;
     std::int64_t written_ = 0; // frames written since the output was opened
     // The output holds nothing more to play and is corked.

@@ -23,8 +23,8 @@ public:
 
     bool startRecording(QString* error) { return recorder.start(error); }
 
-    // Plays files one after another as the play list does: each is queued to follow when the
-    // one before is ending soon, and started from that one's threadEnded(). Returns when the
+    // Plays files one after another as the play list does: the rest are offered to follow when
+    // the one before is ending soon, and started from that one's threadEnded(). Returns when the
     // last has ended and the output has played it out.
     bool playInOrder(const QStringList& files, int timeoutMs = 15000) {
         int next = 0;
@@ -36,7 +36,7 @@ public:
         };
         const auto queueNext = [&] {
             if (next < files.size())
-                player.queueNext(files[next]);
+                player.queueNext(files.mid(next));
         };
         const QMetaObject::Connection chain =
             QObject::connect(&player, &Player::threadEnded, &player, startNext);

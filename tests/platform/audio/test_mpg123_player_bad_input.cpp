@@ -288,7 +288,7 @@ private:
         QObject::connect(&clocked.player, &Player::endingSoon, &clocked.player,
                          [&clocked, files, next] {
                              if (*next < files.size())
-                                 clocked.player.queueNext(files[*next]);
+                                 clocked.player.queueNext(files.mid(*next));
                          });
         QObject::connect(&clocked.player, &Player::threadEnded, &clocked.player,
                          [&clocked, files, next] {

@@ -5,7 +5,10 @@
 #include "clocked_player.h"
 #include "reference_pcm.h"
 
+#include <QDir>
 #include <QTest>
+#include <memory>
+#include <optional>
 
 using namespace sonavek;
 using namespace sonavek::test;
@@ -68,7 +71,7 @@ private slots:
         followWith(clocked, fixtures_.path(second), queueAtStart);
         clocked.start(fixtures_.path(first));
         if (queueAtStart)
-            clocked.player.queueNext(fixtures_.path(second));
+            clocked.player.queueNext({fixtures_.path(second)});
         QVERIFY(
             clocked.advanceUntil([&] { return clocked.events.count("ended") == 2; }, kPastAnyFile));
 
@@ -241,7 +244,7 @@ private slots:
         ClockedPlayer clocked;
         followWith(clocked, fixtures_.path(queued), true);
         clocked.start(fixtures_.path("mono-22k-880.mp3"));
-        clocked.player.queueNext(fixtures_.path(queued));
+        clocked.player.queueNext({fixtures_.path(queued)});
         QVERIFY(
             clocked.advanceUntil([&] { return clocked.events.count("ended") == 2; }, kPastAnyFile));
         QCOMPARE(clocked.events, QStringList({"endingSoon", "ended", "ended"}));
@@ -250,7 +253,104 @@ private slots:
         QVERIFY(clocked.stream(0).heard == one.bytes);
     }
 
+    // The play list offers every entry up to the next good file; the player queues the first
+    // that opens. The entries before it, started in turn, fail at once and leave it playing,
+    // so it follows in the same stream as if they were not there.
+    void aQueuedFileFollowsPastEntriesThatCannotBeOpened_data() {
+        QTest::addColumn<QStringList>("unplayable");
+        QTest::addColumn<QString>("second");
+        QTest::newRow("a missing file") << QStringList{"no-such-file.mp3"} << "vbr-660.mp3";
+        QTest::newRow("a missing file, a folder and an empty file")
+            << QStringList{"no-such-file.mp3", "a-folder.mp3", "empty.mp3"} << "layer2-990.mp2";
+        QTest::newRow("a missing file before a file converted into the stream")
+            << QStringList{"no-such-file.mp3"} << "mono-22k-880.mp3";
+    }
+    void aQueuedFileFollowsPastEntriesThatCannotBeOpened() {
+        QFETCH(QStringList, unplayable);
+        QFETCH(QString, second);
+        const ReferencePcm one = decodeReferencePcm(fixtures_.path("cbr-440.mp3"));
+        const ReferencePcm two = decodeReferencePcm(fixtures_.path(second));
+        QVERIFY(!one.bytes.empty() && !two.bytes.empty());
+        QDir().mkpath(fixtures_.path("a-folder.mp3"));
+        QStringList files{fixtures_.path("cbr-440.mp3")};
+        for (const QString& file : unplayable)
+            files << fixtures_.path(file);
+        files << fixtures_.path(second);
+
+        ClockedPlayer clocked;
+        playInOrder(clocked, files);
+        std::size_t writtenAtFirstEnd = 0;
+        QObject::connect(
+            &clocked.player, &Player::threadEnded, &clocked.player,
+            [&] { writtenAtFirstEnd = clocked.output->streams().back().written.size(); },
+            Qt::SingleShotConnection);
+        clocked.start(files.first());
+        QVERIFY(clocked.advanceUntil([&] { return clocked.events.count("ended") == files.size(); },
+                                     kPastAnyFile));
+
+        QStringList events{"endingSoon", "ended"};
+        for (qsizetype i = 0; i < unplayable.size(); ++i)
+            events << "ended";
+        events << "endingSoon"
+               << "ended";
+        QCOMPARE(clocked.events, events);
+        QCOMPARE(clocked.output->streams().size(), 1u);
+        const auto stream = clocked.stream(0);
+        QVERIFY(stream.flushes.empty());
+        QVERIFY(startsWith(stream.written, one.bytes));
+        if (two.rate == one.rate && two.channels == one.channels)
+            QVERIFY(stream.written == joined(one, two));
+        else
+            QVERIFY(stream.written.size() > one.bytes.size() + two.bytes.size());
+        QVERIFY(stream.heard == stream.written);
+        // The second file was written while the first still played, not started afresh after
+        // the entries between them.
+        QVERIFY2(writtenAtFirstEnd > one.bytes.size(),
+                 qPrintable(QStringLiteral("%1 frames written when the first file ended")
+                                .arg(framesIn(writtenAtFirstEnd, one))));
+    }
+
+    // A start of another file that opens still cuts the queued one off.
+    void aStartOfAnotherFileCutsTheQueuedOneOff() {
+        const ReferencePcm one = decodeReferencePcm(fixtures_.path("cbr-440.mp3"));
+        const ReferencePcm other = decodeReferencePcm(fixtures_.path("layer2-990.mp2"));
+        ClockedPlayer clocked;
+        playInOrder(clocked,
+                    {fixtures_.path("cbr-440.mp3"), fixtures_.path("no-such-file.mp3"),
+                     fixtures_.path("layer2-990.mp2")},
+                    QStringList{fixtures_.path("no-such-file.mp3"), fixtures_.path("vbr-660.mp3")});
+        clocked.start(fixtures_.path("cbr-440.mp3"));
+        QVERIFY(
+            clocked.advanceUntil([&] { return clocked.events.count("ended") == 3; }, kPastAnyFile));
+
+        const auto streams = clocked.output->streams();
+        QCOMPARE(streams.size(), 1u);
+        // Whatever of the queued file was written went with a flush, and the started file
+        // follows whole.
+        QCOMPARE(streams[0].flushes.size(), 1u);
+        QVERIFY(startsWith(streams[0].heard, one.bytes));
+        QVERIFY(startsWith(streams[0].heard, other.bytes,
+                           streams[0].heard.size() - other.bytes.size()));
+    }
+
 private:
+    // Starts each file when the one before has ended and, when one is ending soon, queues the
+    // rest (or `queued`, when given) as the play list does.
+    static void playInOrder(ClockedPlayer& clocked, const QStringList& files,
+                            const std::optional<QStringList>& queued = std::nullopt) {
+        auto next = std::make_shared<qsizetype>(1);
+        QObject::connect(&clocked.player, &Player::endingSoon, &clocked.player,
+                         [&clocked, files, queued, next] {
+                             if (*next < files.size())
+                                 clocked.player.queueNext(queued.value_or(files.mid(*next)));
+                         });
+        QObject::connect(&clocked.player, &Player::threadEnded, &clocked.player,
+                         [&clocked, files, next] {
+                             if (*next < files.size())
+                                 clocked.start(files[(*next)++]);
+                         });
+    }
+
     // Queues `next` when the first file is ending soon (unless the test queues it itself) and
     // starts it when the first has ended, as the play list does.
     static void followWith(ClockedPlayer& clocked, const QString& next, bool queuedByTest) {
@@ -261,7 +361,7 @@ private:
     static void queueOnEndingSoon(ClockedPlayer& clocked, const QString& next) {
         QObject::connect(
             &clocked.player, &Player::endingSoon, &clocked.player,
-            [&clocked, next] { clocked.player.queueNext(next); }, Qt::SingleShotConnection);
+            [&clocked, next] { clocked.player.queueNext({next}); }, Qt::SingleShotConnection);
     }
     static void startOnEnd(ClockedPlayer& clocked, const QString& next) {
         QObject::connect(

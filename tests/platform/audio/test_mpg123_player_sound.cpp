@@ -157,10 +157,6 @@ private slots:
                              .arg(gap * 1000, 0, 'f', 0)
                              .arg(i + 1);
         }
-        // Known fault: on a deep sink buffer, a file started after unplayable entries, in the
-        // stream that ran dry or in a new one, loses its beginning or comes a second late.
-        if (deepSink && files.contains(fixtures_.path("missing.mp3")))
-            QEXPECT_FAIL("", "sound after unplayable entries on a deep sink buffer", Abort);
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(", ") + ": " + heard));
     }
 
