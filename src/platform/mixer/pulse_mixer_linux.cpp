@@ -270,8 +270,7 @@ void PulseMixer::onSinkInfo(const pa_sink_info* info) {
             return pa_cvolume_equal(&v, &info->volume) != 0;
         });
     const bool seenOwnWrite = ownWrite != unseenWrites_.end();
-    const bool changed =
-        newSink || (!seenOwnWrite && !pa_cvolume_equal(&volume_, &info->volume));
+    const bool changed = newSink || (!seenOwnWrite && !pa_cvolume_equal(&volume_, &info->volume));
     // The server applies writes in order: the ones before a write seen are done with too.
     // The volume known stays the latest write's, whichever one the answer told of.
     if (seenOwnWrite)
