@@ -8,6 +8,7 @@ packages=(
     qt6-base-dev qt6-base-dev-tools libqt6svg6
     libmpg123-dev mpg123 libpulse-dev libasound2-dev
     libxcb1-dev libxcb-keysyms1-dev libx11-dev libx11-xcb-dev libxcb-xinput-dev libxcb-xfixes0-dev
+    libxcb-xkb-dev
     # Qt's Wayland platform: without it a Wayland session runs the program through XWayland
     qt6-wayland
     # the desktop's URL handler launcher

@@ -5,6 +5,11 @@
 #include <xcb/xcb.h>
 #include <xcb/xfixes.h>
 
+// xkb.h names a member `explicit`, a C++ keyword.
+#define explicit explicit_
+#include <xcb/xkb.h>
+#undef explicit
+
 #define XK_MISCELLANY
 #define XK_LATIN1
 #include <X11/keysymdef.h>
@@ -33,8 +38,9 @@ constexpr WatchedKey watchedKeys[] = {
     {HotKey::KeypadMinus, XK_KP_Subtract, true},
 };
 
-// How long a release waits for the press that would mark it as auto-repeat. The server sends
-// the two together, so this only covers a busy moment between reading them.
+// How long a release waits for the press that would mark it as auto-repeat, on a server that
+// cannot be asked to leave out those releases. The server sends the two together, so this only
+// covers a busy moment between reading them.
 constexpr auto repeatPressWait = std::chrono::milliseconds(40);
 
 constexpr quint16 modifierBits = 0xff;
@@ -67,6 +73,28 @@ QList<quint16> lockVariants(quint16 numLock) {
     return variants;
 }
 
+// While a key is held the server repeats it as a release and a press each time; asked, it sends
+// this connection the presses only, so a held key's one release is its real one however late a
+// busy program reads its events. Without XKB the release filter tells the repeats apart.
+void askForRepeatsWithoutReleases(xcb_connection_t* connection) {
+    const auto use = std::unique_ptr<xcb_xkb_use_extension_reply_t, decltype(&std::free)>(
+        xcb_xkb_use_extension_reply(
+            connection,
+            xcb_xkb_use_extension(connection, XCB_XKB_MAJOR_VERSION, XCB_XKB_MINOR_VERSION),
+            nullptr),
+        &std::free);
+    if (!use || !use->supported)
+        return;
+    const auto flags = std::unique_ptr<xcb_xkb_per_client_flags_reply_t, decltype(&std::free)>(
+        xcb_xkb_per_client_flags_reply(
+            connection,
+            xcb_xkb_per_client_flags(connection, XCB_XKB_ID_USE_CORE_KBD,
+                                     XCB_XKB_PER_CLIENT_FLAG_DETECTABLE_AUTO_REPEAT,
+                                     XCB_XKB_PER_CLIENT_FLAG_DETECTABLE_AUTO_REPEAT, 0, 0, 0),
+            nullptr),
+        &std::free);
+}
+
 } // namespace
 
 XcbHotKeySource::XcbHotKeySource(QObject* parent) : HotKeySource(parent) {
@@ -89,6 +117,7 @@ QList<HotKey> XcbHotKeySource::start() {
     ungrabAll();
     connection_ = qtConnection();
     roots_ = rootWindows(connection_);
+    askForRepeatsWithoutReleases(connection_);
 
     const XcbKeyboardLayout layout(connection_);
     const quint16 alt = layout.modifierMask(XK_Alt_L);

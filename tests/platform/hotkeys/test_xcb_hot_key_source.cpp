@@ -8,6 +8,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QWindow>
+#include <QtGui/qguiapplication_platform.h>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -199,6 +200,42 @@ private:
     int marks_ = 0;
 };
 
+// Counts the core key events of one key that reach this program: the grab's own.
+class KeyEventsSeen : public QAbstractNativeEventFilter {
+public:
+    explicit KeyEventsSeen(xcb_keycode_t keycode) : keycode_(keycode) {
+        qGuiApp->installNativeEventFilter(this);
+    }
+    ~KeyEventsSeen() override { qGuiApp->removeNativeEventFilter(this); }
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+        if (type != "xcb_generic_event_t")
+            return false;
+        const auto* event = static_cast<const xcb_key_press_event_t*>(message);
+        const int kind = event->response_type & ~0x80;
+        if ((kind == XCB_KEY_PRESS || kind == XCB_KEY_RELEASE) && event->detail == keycode_)
+            ++(kind == XCB_KEY_PRESS ? presses : releases);
+        return false;
+    }
+
+    int presses = 0;
+    int releases = 0;
+
+private:
+    xcb_keycode_t keycode_;
+};
+
+// The first keycode of a key symbol on the test desktop's keyboard.
+xcb_keycode_t keycodeOf(xcb_keysym_t keysym) {
+    xcb_connection_t* connection =
+        qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+    const auto symbols = std::unique_ptr<xcb_key_symbols_t, decltype(&xcb_key_symbols_free)>(
+        xcb_key_symbols_alloc(connection), &xcb_key_symbols_free);
+    const auto codes = std::unique_ptr<xcb_keycode_t, decltype(&std::free)>(
+        xcb_key_symbols_get_keycode(symbols.get(), keysym), &std::free);
+    return codes ? *codes : 0;
+}
+
 // The next line a process printed, waited for.
 QByteArray lineOf(QProcess& process) {
     const QDeadlineTimer deadline(30000);
@@ -278,10 +315,22 @@ private slots:
         QFETCH(QString, key);
         QFETCH(HotKey, expected);
         QCOMPARE(source_->start(), QList<HotKey>{});
+        // The keypad's keys come through raw input: their core presses stay with the server.
+        const bool core = key == QLatin1String("p");
+        KeyEventsSeen seen(keycodeOf('p'));
 
         QVERIFY(xdotool({"keydown", ctrlAlt, "keydown", key}));
         auto release = qScopeGuard([&] { xdotool({"keyup", key, "keyup", ctrlAlt}); });
-        QTest::qWait(1000); // long enough for the server to start repeating the key
+        if (core) {
+            // The server repeats the held key; it is asked to send no release with each
+            // repeat, so however late a busy program reads them none can pass for the real one.
+            QTRY_VERIFY_WITH_TIMEOUT(seen.presses >= 3, 30000);
+            QCOMPARE(seen.releases, 0);
+        } else {
+            // The hold itself, past the server's repeat delay (660 ms): no event of it reaches
+            // this program before the release to wait on.
+            QTest::qWait(1000);
+        }
         QCOMPARE(keysOf(*spy_), QList<HotKey>{});
 
         release.dismiss();
