@@ -15,6 +15,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QMenu>
 #include <QMenuBar>
@@ -43,6 +44,13 @@ struct Tone {
 
 // 20 ms analysis windows at either end of a tone.
 constexpr double kLengthTolerance = 0.045;
+// Most silence, in seconds, before a file where the rate or the channels may change, and
+// where entries that cannot be played come between two files.
+constexpr double kFormatChange = 0.150;
+constexpr double kBadEntries = 0.300;
+// A recorder that asks for this much at a time lets the sink run with a buffer as deep, as a
+// sound card does when nothing asks for less.
+constexpr auto kDeepSinkFragment = 2000ms;
 
 Tone steady(double frequency, double seconds) {
     return {frequency, seconds - kLengthTolerance, seconds + kLengthTolerance};
@@ -67,19 +75,22 @@ Tone toneOf(const QString& file) {
 struct Heard {
     double frequency;
     double seconds;
+    double silenceBefore; // since the tone before ended
 };
 
 // The tones of a recording in order. A tone broken up by damage in its file counts once, its
 // pieces added up.
 QList<Heard> heardTones(const Recording& recording) {
     QList<Heard> heard;
-    for (const ToneRun& run : toneRuns(recording.samples, recording.rate)) {
-        const double seconds = recording.seconds(run.frames());
+    const std::vector<ToneRun> runs = toneRuns(recording.samples, recording.rate);
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        const double seconds = recording.seconds(runs[i].frames());
         if (!heard.isEmpty() &&
-            std::abs(heard.last().frequency - run.frequency) < run.frequency * 0.015)
+            std::abs(heard.last().frequency - runs[i].frequency) < runs[i].frequency * 0.015)
             heard.last().seconds += seconds;
         else
-            heard.append({run.frequency, seconds});
+            heard.append({runs[i].frequency, seconds,
+                          i > 0 ? recording.seconds(runs[i].begin - runs[i - 1].end) : 0.0});
     }
     return heard;
 }
@@ -87,9 +98,10 @@ QList<Heard> heardTones(const Recording& recording) {
 QString describe(const QList<Heard>& heard) {
     QStringList parts;
     for (const Heard& tone : heard)
-        parts << QStringLiteral("%1 Hz for %2 s")
+        parts << QStringLiteral("%1 Hz for %2 s after %3 s")
                      .arg(tone.frequency, 0, 'f', 1)
-                     .arg(tone.seconds, 0, 'f', 3);
+                     .arg(tone.seconds, 0, 'f', 3)
+                     .arg(tone.silenceBefore, 0, 'f', 3);
     return parts.isEmpty() ? QStringLiteral("silence") : parts.join(QStringLiteral(", "));
 }
 
@@ -295,33 +307,54 @@ private slots:
         recorder.reset();
     }
 
+    // Each file whole and in order, with next to no silence where the format changes or
+    // entries that cannot be played come between.
     void playsTheListOneFileAfterAnother_data() {
         // Neighbouring tones differ by far more than the analysis takes for one tone (12 %):
         // no silence need part them.
         QTest::addColumn<Source>("source");
         QTest::addColumn<QStringList>("files");
         QTest::addColumn<PlayFrom>("playFrom");
-
+        QTest::addColumn<bool>("deepSink");
         QTest::newRow("added with the toolbar, played from the toolbar")
             << Source::ToolbarAdd
-            << QStringList{"layer2-990.mp2", "cbr-440.mp3", "mono-22k-880.mp3"}
-            << PlayFrom::Toolbar;
+            << QStringList{"layer2-990.mp2", "cbr-440.mp3", "mono-22k-880.mp3"} << PlayFrom::Toolbar
+            << false;
         // An empty file and a damaged one: what cannot be decoded is skipped.
         QTest::newRow("loaded from a play list, played from the tray menu")
             << Source::LoadPlayList
             << QStringList{"rate-48k-550.mp3", "empty.mp3", "big-tag-770.mp3", "corrupt-1100.mp3",
                            "vbr-660.mp3"}
-            << PlayFrom::TrayMenu;
+            << PlayFrom::TrayMenu << false;
         QTest::newRow("added with Ctrl+A, played with Ctrl+P")
-            << Source::CtrlA << QStringList{"vbr-660.mp3", "mono-22k-880.mp3"} << PlayFrom::CtrlP;
+            << Source::CtrlA << QStringList{"vbr-660.mp3", "mono-22k-880.mp3"} << PlayFrom::CtrlP
+            << false;
         QTest::newRow("loaded from a play list, played from the opened File menu")
             << Source::LoadPlayList << QStringList{"layer2-990.mp2", "cbr-440.mp3"}
-            << PlayFrom::FileMenu;
+            << PlayFrom::FileMenu << false;
+        // A sink with a deep buffer starts a stream that ran dry, or a new one, a second late.
+        QTest::newRow("bad entries and changes of format, deep sink buffer")
+            << Source::LoadPlayList
+            << QStringList{"layer2-990.mp2",   "missing.mp3", "folder.mp3", "cbr-440.mp3",
+                           "mono-22k-880.mp3", "empty.mp3",   "vbr-660.mp3"}
+            << PlayFrom::CtrlP << true;
     }
     void playsTheListOneFileAfterAnother() {
         QFETCH(Source, source);
         QFETCH(QStringList, files);
         QFETCH(PlayFrom, playFrom);
+        QFETCH(bool, deepSink);
+        if (deepSink) {
+            // PipeWire runs its graph by its own quantum: long fragments only make the
+            // recording late.
+            if (qgetenv("SONAVEK_SOUND_SERVER") == "pipewire")
+                QSKIP("the deep sink buffer is made on PulseAudio's null sink");
+            recorder = std::make_unique<SinkRecorder>(
+                QStringLiteral("speakers"), SinkRecorder::Volume::SetFull, kDeepSinkFragment);
+            QString error;
+            QVERIFY2(recorder->start(&error), qPrintable(error));
+        }
+        QVERIFY(QDir().mkpath(fixtures.path(QStringLiteral("folder.mp3"))));
         fill(source, files);
         if (QTest::currentTestFailed())
             return;
@@ -334,13 +367,26 @@ private slots:
         verifyStoppedInTheTray();
 
         QList<Tone> expected;
-        for (const QString& file : files)
-            if (toneOf(file).frequency > 0)
+        // The most silence before each tone: more where bad entries come before it.
+        QList<double> mostSilence;
+        bool badEntriesBefore = false;
+        for (const QString& file : files) {
+            if (toneOf(file).frequency > 0) {
                 expected << toneOf(file);
+                mostSilence << (badEntriesBefore ? kBadEntries : kFormatChange);
+                badEntriesBefore = false;
+            } else {
+                badEntriesBefore = true;
+            }
+        }
         const QList<Heard> heard = heardTones(recorder->recording());
+        qInfo().noquote() << "Heard:" << describe(heard);
         QVERIFY2(heard.size() == expected.size(), qPrintable(describe(heard)));
-        for (int i = 0; i < expected.size(); ++i)
+        for (int i = 0; i < expected.size(); ++i) {
             QVERIFY2(matches(heard[i], expected[i]), qPrintable(describe(heard)));
+            QVERIFY2(i == 0 || heard[i].silenceBefore < mostSilence[i],
+                     qPrintable(describe(heard)));
+        }
     }
 
     // An entry that is not an MP3 or MP2 file halts the list where it stands: the captions
