@@ -3,7 +3,7 @@
 # media player interface, the StatusNotifier tray's watch and the desktop portal's shortcuts.
 find_package(Qt6 6.4 REQUIRED COMPONENTS DBus)
 find_package(PkgConfig REQUIRED)
-pkg_check_modules(MPG123 REQUIRED IMPORTED_TARGET GLOBAL libmpg123)
+pkg_check_modules(MPG123 REQUIRED IMPORTED_TARGET GLOBAL libmpg123 libsyn123)
 pkg_check_modules(PULSE REQUIRED IMPORTED_TARGET GLOBAL libpulse)
 pkg_check_modules(ALSA REQUIRED IMPORTED_TARGET GLOBAL alsa)
 pkg_check_modules(XCB REQUIRED IMPORTED_TARGET GLOBAL xcb xcb-keysyms)

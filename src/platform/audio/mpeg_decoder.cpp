@@ -2,6 +2,8 @@
 
 #include "platform/audio/audio_file.h"
 
+#include <algorithm>
+#include <cstring>
 #include <mpg123.h>
 #include <mutex>
 
@@ -68,21 +70,14 @@ std::unique_ptr<MpegDecoder> MpegDecoder::open(const QString& path,
     // into memory before it plays or ends.
     mpg123_param(handle, MPG123_ADD_FLAGS, MPG123_GAPLESS | MPG123_QUIET | MPG123_SKIP_ID3V2, 0.0);
     mpg123_param(handle, MPG123_RESYNC_LIMIT, kResyncLimit, 0.0);
+    // Every rate the file may have, mono or stereo, always 16-bit: libmpg123's own resampling
+    // drops and repeats samples, which is heard.
     mpg123_format_none(handle);
-    if (into.isValid()) {
-        mpg123_param(handle, MPG123_FORCE_RATE, into.rate, 0.0);
-        mpg123_param(handle, MPG123_ADD_FLAGS,
-                     into.channels == 1 ? MPG123_MONO_MIX : MPG123_FORCE_STEREO, 0.0);
-        mpg123_format(handle, into.rate, into.channels == 1 ? MPG123_MONO : MPG123_STEREO,
-                      MPG123_ENC_SIGNED_16);
-    } else {
-        // Every rate the file may have, mono or stereo, always 16-bit: no resampling here.
-        const long* rates = nullptr;
-        size_t rateCount = 0;
-        mpg123_rates(&rates, &rateCount);
-        for (size_t i = 0; i < rateCount; ++i)
-            mpg123_format(handle, rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_SIGNED_16);
-    }
+    const long* rates = nullptr;
+    size_t rateCount = 0;
+    mpg123_rates(&rates, &rateCount);
+    for (size_t i = 0; i < rateCount; ++i)
+        mpg123_format(handle, rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_SIGNED_16);
 
     if (mpg123_replace_reader_handle(handle, &readFile, &seekFile, nullptr) != MPG123_OK ||
         mpg123_open_handle(handle, io) != MPG123_OK) {
@@ -91,6 +86,10 @@ std::unique_ptr<MpegDecoder> MpegDecoder::open(const QString& path,
     }
     if (!decoder->readFormat(reason))
         return nullptr;
+    if (into.isValid() && into != decoder->format_) {
+        decoder->into_ = into;
+        decoder->converter_ = PcmConverter::make(decoder->format_, into);
+    }
     return decoder;
 }
 
@@ -115,6 +114,48 @@ std::optional<qint64> MpegDecoder::lengthMicroseconds() const {
 }
 
 MpegDecoder::Chunk MpegDecoder::decode(std::span<std::byte> buffer) {
+    return converter_ ? decodeConverted(buffer) : decodeOwn(buffer);
+}
+
+MpegDecoder::Chunk MpegDecoder::decodeConverted(std::span<std::byte> buffer) {
+    // About 100 ms of the file's own samples at a time.
+    constexpr std::size_t kOwnBytes = 16 * 1024;
+    Chunk chunk;
+    const std::size_t frame = into_.frameBytes();
+    const std::size_t wanted = buffer.size() - buffer.size() % frame;
+    while (chunk.bytes < wanted) {
+        if (convertedTaken_ < converted_.size()) {
+            const std::size_t take =
+                std::min(wanted - chunk.bytes, converted_.size() - convertedTaken_);
+            std::memcpy(buffer.data() + chunk.bytes, converted_.data() + convertedTaken_, take);
+            chunk.bytes += take;
+            convertedTaken_ += take;
+            continue;
+        }
+        if (ownEnded_) {
+            chunk.ended = true;
+            break;
+        }
+        converted_.clear();
+        convertedTaken_ = 0;
+        own_.resize(kOwnBytes);
+        const PcmFormat own = format_;
+        const Chunk decoded = decodeOwn(own_);
+        converter_->convert(own_.data(), decoded.bytes, converted_);
+        ownEnded_ = decoded.ended;
+        // A change of format inside the file is converted too, from then on.
+        if (decoded.formatChanged && !decoded.ended && format_ != own) {
+            std::unique_ptr<PcmConverter> next = PcmConverter::make(format_, into_);
+            if (next)
+                converter_ = std::move(next);
+            else
+                ownEnded_ = true; // the rest cannot join this stream
+        }
+    }
+    return chunk;
+}
+
+MpegDecoder::Chunk MpegDecoder::decodeOwn(std::span<std::byte> buffer) {
     Chunk chunk;
     const std::size_t frame = format_.frameBytes();
     const std::size_t wanted = buffer.size() - buffer.size() % frame;

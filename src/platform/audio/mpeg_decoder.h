@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/audio/pcm_converter.h"
 #include "platform/audio/pcm_format.h"
 
 #include <QString>
@@ -8,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <vector>
 
 struct mpg123_handle_struct;
 
@@ -21,8 +23,9 @@ class AudioFile;
 class MpegDecoder {
 public:
     // Null, with the reason in *reason, when path is not playable MPEG audio. With a valid
-    // `into`, the samples come in that rate and channel count whatever the file's own (libmpg123
-    // resamples and mixes), so the file can follow another in a stream of that format.
+    // `into`, the samples come in that rate and channel count whatever the file's own (see
+    // PcmConverter), so the file can follow another in a stream of that format; where that
+    // cannot be done (more channels into fewer) they come in the file's own.
     static std::unique_ptr<MpegDecoder> open(const QString& path,
                                              const std::atomic<bool>& cancelled, QString* reason,
                                              const PcmFormat& into = {});
@@ -31,7 +34,7 @@ public:
     MpegDecoder& operator=(const MpegDecoder&) = delete;
 
     // The format of the samples decode() returns next.
-    PcmFormat format() const { return format_; }
+    PcmFormat format() const { return converter_ ? into_ : format_; }
     // The playing time the file's headers give (a Xing or LAME tag, or the frame count a
     // constant bit rate implies); none when they give none.
     std::optional<qint64> lengthMicroseconds() const;
@@ -47,10 +50,19 @@ public:
 private:
     MpegDecoder(mpg123_handle_struct* handle, std::unique_ptr<AudioFile> file);
     bool readFormat(QString* reason);
+    Chunk decodeOwn(std::span<std::byte> buffer);
+    Chunk decodeConverted(std::span<std::byte> buffer);
 
     mpg123_handle_struct* handle_;
     std::unique_ptr<AudioFile> file_;
-    PcmFormat format_;
+    PcmFormat format_; // the file's own
+    // Converting into into_: what was decoded and converted but not yet handed out.
+    PcmFormat into_;
+    std::unique_ptr<PcmConverter> converter_;
+    std::vector<std::byte> own_;
+    std::vector<std::byte> converted_;
+    std::size_t convertedTaken_ = 0;
+    bool ownEnded_ = false;
 };
 
 } // namespace sonavek::audio
