@@ -151,7 +151,8 @@ bool benchJunction(test::SinkRecorder& recorder, const char* what, const QString
     return true;
 }
 
-// MP2 -> MP3 of the same rate and channels -> MP3 at 22.05 kHz mono.
+// MP2 -> MP3 of the same rate and channels -> MP3 at 22.05 kHz mono, and 22.05 kHz mono ->
+// 44.1 kHz stereo -> 48 kHz.
 bool benchFormatChange(test::SinkRecorder& recorder, const char* sink,
                        const test::AudioFixtures& fixtures) {
     const std::vector<double> silences = bench::silencesBetween(
@@ -165,6 +166,18 @@ bool benchFormatChange(test::SinkRecorder& recorder, const char* sink,
                 "mono %.1f (target <= %.0f: %s)\n",
                 sink, silences[0], silences[1], kFormatChangeTargetMs,
                 verdict(silences[1] <= kFormatChangeTargetMs));
+    // The other way round: a stream opened for a mono file at a low rate.
+    const std::vector<double> upwards = bench::silencesBetween(
+        recorder, {fixtures.path("mono-22k-880.mp3"), fixtures.path("cbr-440.mp3"),
+                   fixtures.path("rate-48k-550.mp3")});
+    if (upwards.size() != 2) {
+        std::printf("silence at a change of format upwards, %s: not measured\n", sink);
+        return false;
+    }
+    std::printf("silence between files, %s (ms): 22.05 kHz mono to 44.1 kHz stereo %.1f, to 48 kHz "
+                "%.1f (target <= %.0f: %s)\n",
+                sink, upwards[0], upwards[1], kFormatChangeTargetMs,
+                verdict(std::max(upwards[0], upwards[1]) <= kFormatChangeTargetMs));
     return true;
 }
 

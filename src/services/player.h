@@ -30,10 +30,10 @@ namespace sonavek {
 //     A start() of another path that opens, or stop(), drops it and cuts off whatever of it
 //     was already queued. Without any start() it is held back: cut off where it stands a
 //     quarter of a second after the end (or after the last start() that failed). Paths that
-//     cannot be opened are passed over without a word. A file of another rate or channel count is
-//     converted to the running stream's and follows the same way, where that loses little (mono
-//     into stereo, a lower rate, or one at most a tenth higher); any other follows only once the
-//     first has been heard to its end and the output has been opened anew for it (a gap).
+//     cannot be opened are passed over without a word. A file of another rate or channel
+//     count is converted to the running stream's and follows the same way: a stream is
+//     opened in stereo at 44.1 kHz or above, so any MPEG audio file can follow in it. Only a
+//     file whose format changes part-way may need the output opened anew (a gap).
 //     queueNext() while nothing plays does nothing.
 // A stop() while nothing plays emits nothing, but silences a queued file still sounding.
 // pauseToggle() while nothing plays does nothing. A paused playback holds still, and its end

@@ -27,6 +27,36 @@ std::size_t firstWriteBytes(const PcmFormat& format) {
     return static_cast<std::size_t>(format.rate) * format.frameBytes() / 5; // 200 ms
 }
 
+// A stream is opened in stereo at CD rate or above, whatever the first file's own format, so
+// that any MPEG audio file after it (mono or stereo, 8 to 48 kHz) can be converted into it and
+// follow without opening another: on a sink with a deep buffer a new stream is heard only a
+// second or more after the one before ran out.
+constexpr int kLowestStreamRate = 44100;
+constexpr int kStreamChannels = 2;
+
+PcmFormat streamFormatFor(const PcmFormat& own) {
+    return {std::max(own.rate, kLowestStreamRate), kStreamChannels};
+}
+
+// Whether a file of format `own` may be converted into a stream of format `stream`: never
+// more channels into fewer, nor a rate far above the stream's (only what lies above hearing
+// is lost, 48 kHz into 44.1 kHz).
+bool convertibleInto(const PcmFormat& own, const PcmFormat& stream) {
+    return own.channels <= stream.channels &&
+           std::int64_t(own.rate) * 10 <= std::int64_t(stream.rate) * 11;
+}
+
+// Opens path converting into `into` where the file's own format differs; in its own format
+// when it cannot be converted.
+std::unique_ptr<MpegDecoder> openInto(std::unique_ptr<MpegDecoder> own, const QString& path,
+                                      const PcmFormat& into, const std::atomic<bool>& cancelled) {
+    if (own->format() == into || !convertibleInto(own->format(), into))
+        return own;
+    QString reason;
+    std::unique_ptr<MpegDecoder> converting = MpegDecoder::open(path, cancelled, &reason, into);
+    return converting && converting->format() == into ? std::move(converting) : std::move(own);
+}
+
 // Rounded down: looking once more beats reporting an end late.
 std::chrono::microseconds durationOf(std::int64_t frames, int rate) {
     return std::chrono::microseconds(frames * 1'000'000 / rate);
@@ -219,6 +249,8 @@ void PlaybackThread::start(const Request& request) {
     // Anything still queued for the output is not wanted: a follower of another path, or
     // (were the owner to start without replacing) a head.
     cutAll();
+    const PcmFormat stream = streamFormatFor(decoder->format());
+    decoder = openInto(std::move(decoder), request.path, stream, cancelled_);
     head_ = std::make_unique<Playback>(request.generation, request.path, std::move(decoder));
 }
 
@@ -261,19 +293,9 @@ void PlaybackThread::openFollower() {
     if (!decoder)
         return;
     // A file of another rate or channel count is converted to the stream's, so it follows
-    // without a gap too: opening the output anew would first wait for the end to be heard,
-    // and on a sink with a deep buffer a new stream is heard only much later. Only where
-    // little is lost: never stereo into mono, nor a rate far above the stream's.
-    const PcmFormat stream = output_->format();
-    const PcmFormat own = decoder->format();
-    const bool convertible = own.channels <= stream.channels &&
-                             std::int64_t(own.rate) * 10 <= std::int64_t(stream.rate) * 11;
-    if (output_->isOpen() && own != stream && convertible) {
-        std::unique_ptr<MpegDecoder> converting =
-            MpegDecoder::open(path, cancelled_, &reason, stream);
-        if (converting && converting->format() == stream)
-            decoder = std::move(converting);
-    }
+    // without a gap too: opening the output anew would first wait for the end to be heard.
+    if (output_->isOpen())
+        decoder = openInto(std::move(decoder), path, output_->format(), cancelled_);
     follower_ = std::make_unique<Playback>(0, path, std::move(decoder));
 }
 

@@ -1,15 +1,41 @@
 #pragma once
 
+#include "platform/audio/mpeg_decoder.h"
 #include "platform/audio/mpg123_player.h"
 #include "platform/audio/null_audio_output.h"
 #include "reference_pcm.h"
 
 #include <QCoreApplication>
+#include <algorithm>
+#include <atomic>
 #include <QStringList>
 #include <chrono>
 #include <functional>
 
 namespace sonavek::test {
+
+// A file as the player plays it when it opens a stream for it: in stereo at 44.1 kHz or
+// above, converted by the player's own decoder where the file's format is another (how well,
+// test_mpeg_decoder_conversion measures against the file's own decoding).
+inline ReferencePcm decodeAsPlayed(const QString& path) {
+    const std::atomic<bool> notCancelled = false;
+    QString reason;
+    const ReferencePcm own = decodeReferencePcm(path);
+    const audio::PcmFormat stream{std::max(own.rate, 44100), 2};
+    std::unique_ptr<audio::MpegDecoder> decoder =
+        audio::MpegDecoder::open(path, notCancelled, &reason, stream);
+    if (!decoder || decoder->format() != stream)
+        return {};
+    ReferencePcm played{stream.rate, stream.channels, {}};
+    std::vector<std::byte> buffer(16384);
+    for (;;) {
+        const audio::MpegDecoder::Chunk chunk = decoder->decode(buffer);
+        played.bytes.insert(played.bytes.end(), buffer.begin(),
+                            buffer.begin() + qsizetype(chunk.bytes));
+        if (chunk.ended || chunk.formatChanged)
+            return played;
+    }
+}
 
 // The real player, decoder and playback thread playing into a null output whose clock the
 // test moves: no sound server and no real time involved. Every report of the player is

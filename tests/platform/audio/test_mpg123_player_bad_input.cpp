@@ -175,7 +175,7 @@ private slots:
         QFETCH(bool, gapless);
         QVERIFY2(!bad.isEmpty(), "the bad file could not be made");
         const QString after = fixtures_.path("vbr-660.mp3");
-        const ReferencePcm first = decodeReferencePcm(fixtures_.path(before));
+        const ReferencePcm first = decodeAsPlayed(fixtures_.path(before));
         const ReferencePcm last = decodeReferencePcm(after);
         const std::vector<ReferencePcm> middle =
             heard == Heard::Nothing ? std::vector<ReferencePcm>{} : decodeReferenceStretches(bad);

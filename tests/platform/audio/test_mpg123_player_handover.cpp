@@ -98,18 +98,18 @@ private slots:
                                                       << "rate-48k-550.mp3" << true << true;
         QTest::newRow("to 48 kHz, not queued") << "vbr-660.mp3"
                                                << "rate-48k-550.mp3" << false << false;
-        QTest::newRow("mono to stereo, queued: never mixed down") << "mono-22k-880.mp3"
-                                                                  << "cbr-440.mp3" << true << false;
-        QTest::newRow("22.05 to 48 kHz, queued: never far down")
-            << "mono-22k-880.mp3"
-            << "rate-48k-550.mp3" << true << false;
+        // A stream opened for a mono file is stereo at 44.1 kHz already.
+        QTest::newRow("mono to stereo, queued: the same stream") << "mono-22k-880.mp3"
+                                                                 << "cbr-440.mp3" << true << true;
+        QTest::newRow("22.05 to 48 kHz, queued: converted") << "mono-22k-880.mp3"
+                                                            << "rate-48k-550.mp3" << true << true;
     }
     void changesFormat() {
         QFETCH(QString, first);
         QFETCH(QString, second);
         QFETCH(bool, queued);
         QFETCH(bool, converted);
-        const ReferencePcm one = decodeReferencePcm(fixtures_.path(first));
+        const ReferencePcm one = decodeAsPlayed(fixtures_.path(first));
         const ReferencePcm two = decodeReferencePcm(fixtures_.path(second));
         QVERIFY(!one.bytes.empty() && !two.bytes.empty());
 
@@ -240,7 +240,7 @@ private slots:
     }
     void aQueuedFileThatCannotBeOpenedFailsOnlyWhenStarted() {
         QFETCH(QString, queued);
-        const ReferencePcm one = decodeReferencePcm(fixtures_.path("mono-22k-880.mp3"));
+        const ReferencePcm one = decodeAsPlayed(fixtures_.path("mono-22k-880.mp3"));
         ClockedPlayer clocked;
         followWith(clocked, fixtures_.path(queued), true);
         clocked.start(fixtures_.path("mono-22k-880.mp3"));

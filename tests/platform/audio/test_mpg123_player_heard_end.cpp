@@ -45,7 +45,7 @@ private slots:
         QFETCH(QString, file);
         QFETCH(int, pauseAtMs);
         QFETCH(int, pauseForMs);
-        const ReferencePcm pcm = decodeReferencePcm(fixtures_.path(file));
+        const ReferencePcm pcm = decodeAsPlayed(fixtures_.path(file));
         QVERIFY(pcm.frames() > 0);
         ClockedPlayer clocked;
         const auto heardFrames = [&] {
@@ -118,7 +118,7 @@ private slots:
     // The output breaks while a file plays: the user is told, the playback ends, and the next
     // start opens the output again.
     void anOutputThatBreaksEndsThePlayback() {
-        const ReferencePcm pcm = decodeReferencePcm(fixtures_.path("mono-22k-880.mp3"));
+        const ReferencePcm pcm = decodeAsPlayed(fixtures_.path("mono-22k-880.mp3"));
         ClockedPlayer clocked;
         clocked.start(fixtures_.path("cbr-440.mp3"));
         QVERIFY(clocked.advance(200ms));
@@ -146,7 +146,7 @@ private slots:
     }
     void aLateFailureNeverEndsANewerPlayback() {
         QFETCH(QString, how);
-        const ReferencePcm pcm = decodeReferencePcm(fixtures_.path("mono-22k-880.mp3"));
+        const ReferencePcm pcm = decodeAsPlayed(fixtures_.path("mono-22k-880.mp3"));
         ClockedPlayer clocked;
         if (how == "refuse")
             clocked.output->setFailToOpen(true);

@@ -32,7 +32,7 @@ constexpr double kLengthTolerance = 0.045; // seconds: a 20 ms analysis window a
 // analysis may lose one of its 20 ms windows, and the recorder's times are good to one of its
 // 10 ms fragments.
 constexpr double kGapless = 0.030;
-// Where the rate or the channels change, the stream is opened anew.
+// Where the rate or the channels change: the file is converted into the running stream.
 constexpr double kFormatChange = 0.150;
 // All the unplayable entries between two files together.
 constexpr double kBadEntries = 0.300;
@@ -104,6 +104,9 @@ private slots:
         row("MP2 and MP3 of one format, then 22.05 kHz mono")
             << QStringList{"layer2-990.mp2", "cbr-440.mp3", "mono-22k-880.mp3"}
             << QList<Expected>{{990, 0.9}, {440, 1.0}, {880, 0.6, kFormatChange}};
+        row("22.05 kHz mono first, then 44.1 kHz stereo and 48 kHz")
+            << QStringList{"mono-22k-880.mp3", "cbr-440.mp3", "rate-48k-550.mp3"}
+            << QList<Expected>{{880, 0.6}, {440, 1.0, kFormatChange}, {550, 0.7, kFormatChange}};
         row("a missing file and a folder between two of one format")
             << QStringList{"cbr-440.mp3", "missing.mp3", "folder.mp3", "layer2-990.mp2",
                            "vbr-660.mp3"}
