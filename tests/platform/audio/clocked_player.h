@@ -6,9 +6,9 @@
 #include "reference_pcm.h"
 
 #include <QCoreApplication>
+#include <QStringList>
 #include <algorithm>
 #include <atomic>
-#include <QStringList>
 #include <chrono>
 #include <functional>
 
