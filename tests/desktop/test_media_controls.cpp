@@ -259,11 +259,13 @@ private slots:
         f->form.MinTrayMenu_Click();
         f->log.clear();
         media().raise();
+        FormFixture::settle();
         QCOMPARE(f->log.calls, (QStringList{"tray.remove", "window.show"}));
 
         f->add(numberedPaths(1));
         f->messages.answers = {MessageAnswer::Cancel};
         media().quit();
+        FormFixture::settle();
         QCOMPARE(f->log.calls.value(0), QStringLiteral("window.requestClose"));
         QCOMPARE(f->messages.shown.size(), 1);
         QVERIFY(f->messages.shown[0].text.startsWith(QStringLiteral("Do you wish to save")));
