@@ -23,7 +23,7 @@ std::array<HotKeyRow, std::size(AllHotKeys)> buildHotKeyTable() {
         row(HotKey::KeypadPlus, C::NextMenu, "Num +", "seek-next", "Seek next"),
         row(HotKey::KeypadMinus, C::PrevMenu, "Num -", "seek-previous", "Seek previous"),
     };
-    // The table is indexed by the keys' order: each row must sit at its own key's place.
+    // The rows go in the order AllHotKeys lists the keys.
     for (std::size_t i = 0; i < table.size(); ++i)
         if (table[i].key != AllHotKeys[i])
             qFatal("The hot-key table's row %zu is out of place", i);
