@@ -154,7 +154,7 @@ int main(int argc, char** argv) {
             settle(view);
         },
         [&] {
-            editor.Command4_Click();
+            editor.removeSelected();
             settle(view);
         });
     if (playList.count() != Limit / 2)
@@ -170,7 +170,7 @@ int main(int argc, char** argv) {
     for (const auto& [what, rows] : selections)
         allMet &= report(
             what, 5, [&, rows = rows] { playList.select(rows); },
-            [&] { filemenu2_Click(controls, playList); });
+            [&] { enableFileMenu(controls, playList); });
     allMet &= report(
         "File menu opening, all entries selected", 5,
         [&] {
@@ -178,19 +178,19 @@ int main(int argc, char** argv) {
                 QItemSelection(playList.index(0), playList.index(Limit - 1)),
                 QItemSelectionModel::ClearAndSelect);
         },
-        [&] { filemenu2_Click(controls, playList); });
+        [&] { enableFileMenu(controls, playList); });
 
     QTemporaryDir folder;
     fileDialog.path = folder.filePath(QStringLiteral("limit.ply"));
     playList.clear();
     playList.append(paths);
     allMet &= report(
-        "Save 32767 entries", 30, [] {}, [&] { storage.SavePlayListMenu_Click(); });
+        "Save 32767 entries", 30, [] {}, [&] { storage.save(); });
     std::printf("  (file of %lld bytes)\n", QFileInfo(fileDialog.path).size());
 
     allMet &= report(
         "Load 32767 entries into an empty list", 30, [&] { playList.clear(); },
-        [&] { storage.LoadPlayListMenu_Click(); });
+        [&] { storage.load(); });
     if (playList.count() != Limit)
         std::fprintf(stderr, "Load gave %d entries\n", playList.count());
 

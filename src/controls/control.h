@@ -6,7 +6,8 @@ namespace sonavek {
 
 // Every named control and menu entry of the main window, and the window itself, in the order
 // the window lists them. The names are the ones the window gives its widgets. A button or
-// menu entry is also the command it runs: choosing Control::PlayTray runs PlayTray_Click.
+// menu entry is also the command it runs: choosing Control::Command2 runs Command2_Click, and
+// Control::PlayTray, which the command table says runs as Command2, runs the same.
 enum class Control {
     PlayListForm, // the window; its caption is the title
     Picture2,     // the strip at the top holding the toolbar, the slider and its label

@@ -5,23 +5,42 @@
 
 namespace sonavek {
 
-Control hotKeyTarget(HotKey key) {
-    switch (key) {
-    case HotKey::S:
-        return Control::Command7; // stop
-    case HotKey::P:
-        return Control::PauseMenu2;
-    case HotKey::M:
-        return Control::Command5; // mute / un-mute
-    case HotKey::X:
-        return Control::ExitMenu2;
-    case HotKey::KeypadPlus:
-        return Control::NextMenu;
-    case HotKey::KeypadMinus:
-        return Control::PrevMenu;
-    case HotKey::R:
-        return Control::RestoreTray;
-    }
+namespace {
+
+std::array<HotKeyRow, std::size(AllHotKeys)> buildHotKeyTable() {
+    using C = Control;
+    auto row = [](HotKey key, Control runs, const char* name, const char* shortcutId,
+                  const char* description) {
+        return HotKeyRow{key, runs, QLatin1String(name), QLatin1String(shortcutId),
+                         QLatin1String(description)};
+    };
+    std::array<HotKeyRow, std::size(AllHotKeys)> table = {
+        row(HotKey::M, C::Command5, "M", "mute", "Mute or un-mute"),
+        row(HotKey::P, C::PauseMenu2, "P", "pause", "Pause or resume"),
+        row(HotKey::R, C::RestoreTray, "R", "restore", "Restore the window from the tray"),
+        row(HotKey::S, C::Command7, "S", "stop", "Stop"),
+        row(HotKey::X, C::ExitMenu2, "X", "exit", "Exit (asks to save a changed list)"),
+        row(HotKey::KeypadPlus, C::NextMenu, "Num +", "seek-next", "Seek next"),
+        row(HotKey::KeypadMinus, C::PrevMenu, "Num -", "seek-previous", "Seek previous"),
+    };
+    // The rows go in the order AllHotKeys lists the keys.
+    for (std::size_t i = 0; i < table.size(); ++i)
+        if (table[i].key != AllHotKeys[i])
+            qFatal("The hot-key table's row %zu is out of place", i);
+    return table;
+}
+
+} // namespace
+
+const std::array<HotKeyRow, std::size(AllHotKeys)>& hotKeyTable() {
+    static const std::array<HotKeyRow, std::size(AllHotKeys)> table = buildHotKeyTable();
+    return table;
+}
+
+const HotKeyRow& hotKeyRow(HotKey key) {
+    for (const HotKeyRow& row : hotKeyTable())
+        if (row.key == key)
+            return row;
     Q_UNREACHABLE();
 }
 
@@ -38,31 +57,7 @@ std::optional<Control> keyPreviewTarget(QChar character) {
 }
 
 QString hotKeyText(HotKey key) {
-    QString name;
-    switch (key) {
-    case HotKey::KeypadPlus:
-        name = QStringLiteral("Num +");
-        break;
-    case HotKey::KeypadMinus:
-        name = QStringLiteral("Num -");
-        break;
-    case HotKey::M:
-        name = QStringLiteral("M");
-        break;
-    case HotKey::P:
-        name = QStringLiteral("P");
-        break;
-    case HotKey::R:
-        name = QStringLiteral("R");
-        break;
-    case HotKey::S:
-        name = QStringLiteral("S");
-        break;
-    case HotKey::X:
-        name = QStringLiteral("X");
-        break;
-    }
-    return QStringLiteral("Ctrl+Alt+") + name;
+    return QStringLiteral("Ctrl+Alt+") + hotKeyRow(key).name;
 }
 
 QString hotKeyList(const QList<HotKey>& keys) {

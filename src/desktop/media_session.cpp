@@ -8,11 +8,9 @@
 namespace sonavek {
 
 MediaSession::MediaSession(const ControlState& controls, const PlayListModel& playList,
-                           const Sequencer& sequencer, const Player& player,
-                           std::function<void(Control)> run,
-                           std::function<void(std::function<void()>)> inTurn, QObject* parent)
+                           const Sequencer& sequencer, const Player& player, QObject* parent)
     : QObject(parent), controls_(controls), playList_(playList), sequencer_(sequencer),
-      player_(player), run_(std::move(run)), inTurn_(std::move(inTurn)) {
+      player_(player) {
     connect(&controls_, &ControlState::changed, this, &MediaSession::changed);
     connect(&sequencer_, &Sequencer::changed, this, &MediaSession::changed);
     connect(&playList_, &PlayListModel::rowsInserted, this, &MediaSession::changed);
@@ -51,19 +49,8 @@ std::optional<qint64> MediaSession::lengthOf(const QString& path) const {
     return length_;
 }
 
-void MediaSession::command(MediaCommand command) {
-    inTurn_([this, command] {
-        if (const std::optional<Control> target = mediaCommandTarget(command, inputs()))
-            run_(*target);
-    });
-}
-
-void MediaSession::raise() {
-    run_(Control::RestoreTray);
-}
-
-void MediaSession::quit() {
-    run_(Control::ExitTray);
+std::optional<Control> MediaSession::target(MediaCommand command) const {
+    return mediaCommandTarget(command, inputs());
 }
 
 } // namespace sonavek

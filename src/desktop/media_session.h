@@ -3,7 +3,6 @@
 #include "desktop/media_controls.h"
 
 #include <QObject>
-#include <functional>
 #include <optional>
 
 namespace sonavek {
@@ -21,30 +20,35 @@ struct MediaState {
     friend bool operator==(const MediaState&, const MediaState&) = default;
 };
 
-// The player as the desktop's media controls see it: its state, and the commands they send,
-// each run as the tray menu entry that does the same.
+// The player as the desktop's media controls see it: its state, and what they ask for. It runs
+// nothing itself: the window hears each request and runs it, as the tray menu entry that does
+// the same, in a turn of the event loop of its own.
 class MediaSession : public QObject {
     Q_OBJECT
 public:
-    // run runs a control's handler, as choosing it would. inTurn runs an action in a turn of
-    // the event loop of its own, after whatever the commands before it queued (see OnePerTurn).
     MediaSession(const ControlState& controls, const PlayListModel& playList,
-                 const Sequencer& sequencer, const Player& player, std::function<void(Control)> run,
-                 std::function<void(std::function<void()>)> inTurn, QObject* parent = nullptr);
+                 const Sequencer& sequencer, const Player& player, QObject* parent = nullptr);
 
     MediaState state() const;
-    // In a turn of its own, runs the command's tray entry if it is enabled then; otherwise
-    // does nothing. Commands sent together meet the state each predecessor left, the end of
-    // the playback a Stop ended included.
-    void command(MediaCommand command);
-    // Brings the window back, as the tray menu's Restore.
-    void raise();
-    // The closing, as the tray menu's Exit: a changed list is offered for saving first.
-    void quit();
+    // The tray entry a command runs in the present state; none when that entry is disabled or
+    // the command has nothing to do (see mediaCommandTarget). Asked when the command's turn
+    // comes, so commands sent together meet the state each predecessor left, the end of the
+    // playback a Stop ended included.
+    std::optional<Control> target(MediaCommand command) const;
+
+    // The media controls' requests: each only announces itself.
+    void command(MediaCommand command) { emit commandAsked(command); }
+    // Bring the window back, as the tray menu's Restore.
+    void raise() { emit raiseAsked(); }
+    // Close, as the tray menu's Exit: a changed list is offered for saving first.
+    void quit() { emit quitAsked(); }
 
 signals:
     // Something state() reads may have changed.
     void changed();
+    void commandAsked(sonavek::MediaCommand command);
+    void raiseAsked();
+    void quitAsked();
 
 private:
     MediaInputs inputs() const;
@@ -54,8 +58,6 @@ private:
     const PlayListModel& playList_;
     const Sequencer& sequencer_;
     const Player& player_;
-    std::function<void(Control)> run_;
-    std::function<void(std::function<void()>)> inTurn_;
     // The length of the last path asked about: state() is read after every change, and a
     // file's headers need reading only once per track.
     mutable QString lengthPath_;

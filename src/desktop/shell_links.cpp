@@ -95,11 +95,11 @@ void ShellLinks::report(LinkVariant variant, const QString& address, LaunchOutco
     }
 }
 
-void ShellLinks::MailMeMenu_Click() {
+void ShellLinks::mailMaker() {
     OpenShellLink(LinkVariant::Mail, mailLinkAddress());
 }
 
-void ShellLinks::VisitMeMenu_Click() {
+void ShellLinks::visitWebPage() {
     OpenShellLink(LinkVariant::Web, webLinkAddress());
 }
 

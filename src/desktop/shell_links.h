@@ -25,8 +25,8 @@ public:
     ShellLinks(ShellLauncher& launcher, MessageBox& messages);
 
     void OpenShellLink(LinkVariant variant, const QString& address);
-    void MailMeMenu_Click();
-    void VisitMeMenu_Click();
+    void mailMaker();
+    void visitWebPage();
 
 private:
     void report(LinkVariant variant, const QString& address, LaunchOutcome outcome);

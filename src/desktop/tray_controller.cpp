@@ -32,16 +32,16 @@ void TrayController::RemoveTrayIcon() {
     tray_.remove();
 }
 
-void TrayController::MinTrayMenu_Click() {
+void TrayController::minimizeToTray() {
     HideToTray();
 }
 
-void TrayController::RestoreTray_Click() {
+void TrayController::restore() {
     RemoveTrayIcon();
     window_.showWindow();
 }
 
-void TrayController::PicHook_MouseMove(TrayActivation activation) {
+void TrayController::iconActivated(TrayActivation activation) {
     if (activation == TrayActivation::Context) {
         window_.popupTrayMenu();
     } else if (activation == TrayActivation::DoubleClick ||
@@ -53,10 +53,10 @@ void TrayController::PicHook_MouseMove(TrayActivation activation) {
 
 void TrayController::trayAvailabilityChanged() {
     if (tray_.isShown() && !tray_.isAvailable())
-        RestoreTray_Click();
+        restore();
 }
 
-void TrayController::TrayPopupMain_Click() {
+void TrayController::menuOpening() {
     using C = Control;
     const int count = playList_.count();
     if (count == 0) {

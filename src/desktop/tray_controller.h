@@ -19,12 +19,12 @@ public:
     // area the window is minimised instead, so the user keeps a way back to it.
     void HideToTray();
     void RemoveTrayIcon();
-    void MinTrayMenu_Click();
-    void RestoreTray_Click();
+    void minimizeToTray();
+    void restore();
     // What the user did on the icon.
-    void PicHook_MouseMove(TrayActivation activation);
+    void iconActivated(TrayActivation activation);
     // Runs as the tray menu opens, before its entries show.
-    void TrayPopupMain_Click();
+    void menuOpening();
     // A tray host came or went. Hidden into a tray that has gone, the window comes back: it
     // would otherwise have no way back but a hot key.
     void trayAvailabilityChanged();

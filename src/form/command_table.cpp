@@ -12,23 +12,38 @@ using F = PlayListForm;
 using K = ControlKind;
 using C = Control;
 
+// What a button or entry runs: a handler of its own, or another control's.
+struct Runs {
+    Runs(Handler handler) : handler(handler) {}
+    Runs(Control control) : control(control) {}
+    Handler handler = nullptr;
+    std::optional<Control> control;
+};
+
 CommandRow control(Control id, const char* name, K kind, const QString& caption, QRect twips,
-                   bool enabled = true, bool visible = true, Handler handler = nullptr) {
-    return {id, QLatin1String(name), kind, caption, {}, {}, enabled, visible, twips, handler};
+                   bool enabled = true, bool visible = true) {
+    return {id, QLatin1String(name), kind, caption, {}, {}, enabled, visible, twips, nullptr, {}};
 }
 
-CommandRow button(Control id, const char* name, const char* caption, QRect twips, Handler handler,
+CommandRow button(Control id, const char* name, const char* caption, QRect twips, Runs runs,
                   bool enabled = true) {
-    return control(id, name, K::Button, QLatin1String(caption), twips, enabled, true, handler);
+    CommandRow row = control(id, name, K::Button, QLatin1String(caption), twips, enabled, true);
+    row.handler = runs.handler;
+    row.runs = runs.control;
+    return row;
 }
 
 CommandRow menu(Control id, const char* name, const char* caption, bool visible = true) {
-    return {id,     QLatin1String(name), K::Menu, QLatin1String(caption), {}, {}, true, visible, {},
-            nullptr};
+    return {id,      QLatin1String(name),
+            K::Menu, QLatin1String(caption),
+            {},      {},
+            true,    visible,
+            {},      nullptr,
+            {}};
 }
 
-CommandRow entry(Control menu, Control id, const char* name, const QString& caption,
-                 Handler handler, const char* shortcut = "", bool enabled = true) {
+CommandRow entry(Control menu, Control id, const char* name, const QString& caption, Runs runs,
+                 const char* shortcut = "", bool enabled = true) {
     return {id,
             QLatin1String(name),
             K::MenuEntry,
@@ -38,13 +53,22 @@ CommandRow entry(Control menu, Control id, const char* name, const QString& capt
             enabled,
             true,
             {},
-            handler};
+            runs.handler,
+            runs.control};
 }
 
 CommandRow separator(Control menu, Control id, const char* name) {
-    return {
-        id,     QLatin1String(name), K::Separator, QStringLiteral("-"), {}, menu, true, true, {},
-        nullptr};
+    return {id,
+            QLatin1String(name),
+            K::Separator,
+            QStringLiteral("-"),
+            {},
+            menu,
+            true,
+            true,
+            {},
+            nullptr,
+            {}};
 }
 
 std::array<CommandRow, ControlCount> buildTable() {
@@ -63,7 +87,7 @@ std::array<CommandRow, ControlCount> buildTable() {
         button(C::Command4, "Command4", "&Remove", {960, 3840, 735, 375}, &F::Command4_Click,
                false),
         button(C::Command2, "Command2", "&Play", {960, 3360, 735, 375}, &F::Command2_Click, false),
-        button(C::Command3, "Command3", "Pa&use", {1560, 3000, 735, 375}, &F::Command3_Click),
+        button(C::Command3, "Command3", "Pa&use", {1560, 3000, 735, 375}, C::PauseMenu2),
         button(C::Command5, "Command5", "&Mute", {2280, 3000, 735, 375}, &F::Command5_Click),
         button(C::Command6, "Command6", "E&xit", {3120, 3000, 735, 375}, &F::Command6_Click),
         button(C::Command7, "Command7", "STOP", {3840, 3600, 615, 375}, &F::Command7_Click),
@@ -78,23 +102,22 @@ std::array<CommandRow, ControlCount> buildTable() {
         entry(File, C::SavePlayListMenu, "SavePlayListMenu", QStringLiteral("&Save PlayList"),
               &F::SavePlayListMenu_Click, "Ctrl+S"),
         separator(File, C::divide29287, "divide29287"),
-        entry(File, C::AddMenu, "AddMenu", QStringLiteral("&Add"), &F::AddMenu_Click, "Ctrl+A"),
-        entry(File, C::RemoveMenu, "RemoveMenu", QStringLiteral("&Remove"), &F::RemoveMenu_Click,
-              "Ctrl+R"),
+        entry(File, C::AddMenu, "AddMenu", QStringLiteral("&Add"), C::Command1, "Ctrl+A"),
+        entry(File, C::RemoveMenu, "RemoveMenu", QStringLiteral("&Remove"), C::Command4, "Ctrl+R"),
         entry(File, C::MoveUpMenu, "MoveUpMenu", QStringLiteral("Move &Up"), &F::MoveUpMenu_Click,
               "Ctrl+U"),
         entry(File, C::MoveDownMenu, "MoveDownMenu", QStringLiteral("Move &Down"),
               &F::MoveDownMenu_Click, "Ctrl+D"),
         separator(File, C::divider93287, "divider93287"),
-        entry(File, C::playmenu2, "playmenu2", QStringLiteral("&Play"), &F::playmenu2_Click,
-              "Ctrl+P", false),
+        entry(File, C::playmenu2, "playmenu2", QStringLiteral("&Play"), C::Command2, "Ctrl+P",
+              false),
         entry(File, C::playfromcurrentmenu, "playfromcurrentmenu",
               QStringLiteral("Play From &Currently Selected File"), &F::playfromcurrentmenu_Click,
               "Ctrl+C"),
         entry(File, C::PauseMenu2, "PauseMenu2", QStringLiteral("Pa&use") + Tab + "P",
               &F::PauseMenu2_Click, "", false),
         separator(File, C::divide9281, "divide9281"),
-        entry(File, C::MuteMenu, "MuteMenu", QStringLiteral("&Mute"), &F::MuteMenu_Click, "Ctrl+M"),
+        entry(File, C::MuteMenu, "MuteMenu", QStringLiteral("&Mute"), C::Command5, "Ctrl+M"),
         separator(File, C::divide372, "divide372"),
         entry(File, C::PrevMenu, "PrevMenu", QStringLiteral("Seek Pre&vious") + Tab + "-",
               &F::prevmenu_Click),
@@ -104,8 +127,7 @@ std::array<CommandRow, ControlCount> buildTable() {
         entry(File, C::MinTrayMenu, "MinTrayMenu", QStringLiteral("Minimize as &Tray Icon"),
               &F::MinTrayMenu_Click, "F5"),
         separator(File, C::divider, "divider"),
-        entry(File, C::ExitMenu2, "ExitMenu2", QStringLiteral("E&xit"), &F::ExitMenu2_Click,
-              "Ctrl+X"),
+        entry(File, C::ExitMenu2, "ExitMenu2", QStringLiteral("E&xit"), C::Command6, "Ctrl+X"),
 
         menu(Help, "HelpMenu", "&Help"),
         entry(Help, C::HotKeyMenu, "HotKeyMenu", QStringLiteral("Hot &Keys"), &F::HotKeyMenu_Click,
@@ -125,34 +147,37 @@ std::array<CommandRow, ControlCount> buildTable() {
 
         // Shown only as a pop-up at the tray icon, never in the menu bar.
         menu(Tray, "TrayPopupMain", "Sonavek", false),
-        entry(Tray, C::ExitTray, "ExitTray", QStringLiteral("Exit"), &F::ExitTray_Click),
+        entry(Tray, C::ExitTray, "ExitTray", QStringLiteral("Exit"), C::Command6),
         separator(Tray, C::DivideTray5, "DivideTray5"),
-        entry(Tray, C::AboutTray, "AboutTray", QStringLiteral("About"), &F::AboutTray_Click),
+        entry(Tray, C::AboutTray, "AboutTray", QStringLiteral("About"), C::AboutMenu),
         separator(Tray, C::DivideTray3, "DivideTray3"),
-        entry(Tray, C::NextTray, "NextTray", QStringLiteral("Seek Next"), &F::NextTray_Click),
-        entry(Tray, C::PrevTray, "PrevTray", QStringLiteral("Seek Previous"), &F::PrevTray_Click),
+        entry(Tray, C::NextTray, "NextTray", QStringLiteral("Seek Next"), C::NextMenu),
+        entry(Tray, C::PrevTray, "PrevTray", QStringLiteral("Seek Previous"), C::PrevMenu),
         separator(Tray, C::divide991, "divide991"),
         entry(Tray, C::MutePopMenu, "MutePopMenu", QStringLiteral("Mute / Un-Mute Toggle"),
-              &F::MutePopMenu_Click),
+              C::Command5),
         separator(Tray, C::DivideTray4, "DivideTray4"),
-        entry(Tray, C::PauseTray, "PauseTray", QStringLiteral("Pause"), &F::PauseTray_Click, "",
-              false),
+        entry(Tray, C::PauseTray, "PauseTray", QStringLiteral("Pause"), C::PauseMenu2, "", false),
         entry(Tray, C::PlayCurrentTray, "PlayCurrentTray",
-              QStringLiteral("Play from Currently Selected"), &F::PlayCurrentTray_Click),
-        entry(Tray, C::PlayTray, "PlayTray", QStringLiteral("Play"), &F::PlayTray_Click),
+              QStringLiteral("Play from Currently Selected"), C::playfromcurrentmenu),
+        entry(Tray, C::PlayTray, "PlayTray", QStringLiteral("Play"), C::Command2),
         separator(Tray, C::DivideTray2, "DivideTray2"),
-        entry(Tray, C::AddTray, "AddTray", QStringLiteral("Add"), &F::AddTray_Click),
+        entry(Tray, C::AddTray, "AddTray", QStringLiteral("Add"), C::Command1),
         separator(Tray, C::DivideTray1, "DivideTray1"),
-        entry(Tray, C::SaveTray, "SaveTray", QStringLiteral("Save PlayList"), &F::SaveTray_Click),
-        entry(Tray, C::LoadTray, "LoadTray", QStringLiteral("Load PlayList"), &F::LoadTray_Click),
+        entry(Tray, C::SaveTray, "SaveTray", QStringLiteral("Save PlayList"), C::SavePlayListMenu),
+        entry(Tray, C::LoadTray, "LoadTray", QStringLiteral("Load PlayList"), C::LoadPlayListMenu),
         separator(Tray, C::DivideTray6, "DivideTray6"),
         entry(Tray, C::RestoreTray, "RestoreTray", QStringLiteral("Restore"),
               &F::RestoreTray_Click),
     };
-    // The table is indexed by Control: each row must sit at its own id's place.
-    for (std::size_t i = 0; i < table.size(); ++i)
+    // The table is indexed by Control: each row must sit at its own id's place. A row runs as
+    // a control with a handler of its own, never through a chain.
+    for (std::size_t i = 0; i < table.size(); ++i) {
         if (table[i].id != Control(i))
             qFatal("The command table's row %zu is out of place", i);
+        if (table[i].runs && !table[std::size_t(*table[i].runs)].handler)
+            qFatal("The command table's row %zu runs a control without a handler", i);
+    }
     return table;
 }
 

@@ -44,8 +44,10 @@ struct CommandRow {
     bool visible = true;
     // Place and size in twips, where the control has one.
     QRect twips;
-    // Null for controls that run nothing when chosen.
+    // What choosing it runs: its own handler, or the handler of the control it runs as (the
+    // tray's Play runs Command2's). Neither for controls that run nothing when chosen.
     Handler handler = nullptr;
+    std::optional<Control> runs;
 };
 
 // Every control and menu entry of the main window, in the order of Control, which is menu

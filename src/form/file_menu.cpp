@@ -5,7 +5,7 @@
 
 namespace sonavek {
 
-void filemenu2_Click(ControlState& controls, const PlayListModel& playList) {
+void enableFileMenu(ControlState& controls, const PlayListModel& playList) {
     using C = Control;
     const int n = playList.count();
     if (n == 0) {

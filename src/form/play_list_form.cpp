@@ -4,6 +4,7 @@
 #include "desktop/start_sys_info.h"
 #include "form/file_menu.h"
 #include "services/message_box.h"
+#include "services/player.h"
 #include "services/tray_icon.h"
 #include "services/window_host.h"
 
@@ -17,23 +18,33 @@ PlayListForm::PlayListForm(const FormServices& services, QObject* parent)
       editor_(controls_, playList_, commonDialog_, services.fileDialog, services.messages),
       storage_(controls_, playList_, commonDialog_, services.fileDialog, services.messages),
       tray_(controls_, playList_, services.tray, services.window, services.messages),
-      sequencer_(controls_, playList_, services.player, services.messages,
-                 [this] { tray_.HideToTray(); }),
+      sequencer_(controls_, playList_, services.player, services.messages),
       volume_(controls_, slider_, playList_, services.mixer, services.messages),
       links_(services.shell, services.messages),
-      media_(
-          controls_, playList_, sequencer_, services.player, [this](Control c) { run(c); },
-          [this](std::function<void()> action) { outsideCommands_.post(std::move(action)); }) {
+      media_(controls_, playList_, sequencer_, services.player) {
     for (const CommandRow& row : commandTable())
         controls_.reset(row.id, {row.caption, row.enabled, row.visible});
-    connect(&slider_, &SliderModel::valueChanged, this, [this] { volume_.Slider1_Change(); });
-    connect(&services.tray, &TrayIcon::activated, this,
-            [this](TrayActivation activation) { tray_.PicHook_MouseMove(activation); });
+    connect(&slider_, &SliderModel::valueChanged, this, &PlayListForm::Slider1_Change);
+    connect(&services.player, &Player::threadEnded, this, &PlayListForm::Mp3Play1_ThreadEnded);
+    connect(&services.player, &Player::endingSoon, this, &PlayListForm::Mp3Play1_EndingSoon);
+    connect(&services.tray, &TrayIcon::activated, this, &PlayListForm::PicHook_MouseMove);
     connect(&services.tray, &TrayIcon::availabilityChanged, this,
             [this] { tray_.trayAvailabilityChanged(); });
     connect(&services.hotKeys, &HotKeySource::keyReleased, this, [this](HotKey key) {
         outsideCommands_.post([this, key] { WinHook1_KeyUpHook(key); });
     });
+    // The media controls' requests, in the same queue: each meets the state the commands
+    // before it left.
+    connect(&media_, &MediaSession::commandAsked, this, [this](MediaCommand command) {
+        outsideCommands_.post([this, command] {
+            if (const std::optional<Control> target = media_.target(command))
+                run(*target);
+        });
+    });
+    connect(&media_, &MediaSession::raiseAsked, this,
+            [this] { outsideCommands_.post([this] { run(Control::RestoreTray); }); });
+    connect(&media_, &MediaSession::quitAsked, this,
+            [this] { outsideCommands_.post([this] { run(Control::ExitTray); }); });
     // The desktop may turn the keys down long after start-up (the user answering its
     // question): said then, the same way as when the session has none.
     connect(&services.hotKeys, &HotKeySource::unavailable, this, [this] { sayHotKeysOff(); });
@@ -95,7 +106,8 @@ void PlayListForm::sayHotKeysOff() {
 }
 
 bool PlayListForm::run(Control control) {
-    const Handler handler = commandRow(control).handler;
+    const CommandRow& row = commandRow(control);
+    const Handler handler = row.runs ? commandRow(*row.runs).handler : row.handler;
     if (!handler)
         return false;
     (this->*handler)();
@@ -132,8 +144,7 @@ void PlayListForm::Form_Unload(bool& cancel) {
         }
         // A save that failed keeps the window open, or the list would be lost; a cancelled
         // save dialog still closes.
-        if (answer == MessageAnswer::Yes &&
-            storage_.SavePlayListMenu_Click() == SaveOutcome::Failed) {
+        if (answer == MessageAnswer::Yes && storage_.save() == SaveOutcome::Failed) {
             cancel = true;
             return;
         }
@@ -151,83 +162,78 @@ void PlayListForm::WinHook1_KeyUpHook(HotKey key) {
 }
 
 void PlayListForm::PlayList_Click() {
-    editor_.PlayList_Click();
+    editor_.selectionChanged();
 }
 
-// Every exit asks the window to close, which runs Form_Unload.
-void PlayListForm::closeRequest() {
-    services_.window.requestClose();
+void PlayListForm::Slider1_Change() {
+    volume_.levelChosen();
+}
+
+void PlayListForm::PicHook_MouseMove(TrayActivation activation) {
+    tray_.iconActivated(activation);
+}
+
+void PlayListForm::Mp3Play1_ThreadEnded() {
+    sequencer_.playbackEnded();
+}
+
+void PlayListForm::Mp3Play1_EndingSoon() {
+    sequencer_.playbackEndingSoon();
 }
 
 void PlayListForm::Command1_Click() {
-    editor_.Command1_Click();
+    editor_.addFiles();
 }
 void PlayListForm::Command2_Click() {
-    sequencer_.Command2_Click();
-}
-void PlayListForm::Command3_Click() {
-    PauseMenu2_Click();
+    if (sequencer_.togglePlayStop())
+        tray_.HideToTray();
 }
 void PlayListForm::Command4_Click() {
-    editor_.Command4_Click();
+    editor_.removeSelected();
 }
 void PlayListForm::Command5_Click() {
-    volume_.Command5_Click();
+    volume_.toggleMute();
 }
+// Every exit asks the window to close, which runs Form_Unload.
 void PlayListForm::Command6_Click() {
-    closeRequest();
+    services_.window.requestClose();
 }
 void PlayListForm::Command7_Click() {
-    sequencer_.Command7_Click();
+    sequencer_.stop();
 }
 
 void PlayListForm::filemenu2_Click() {
-    sonavek::filemenu2_Click(controls_, playList_);
+    enableFileMenu(controls_, playList_);
 }
 void PlayListForm::NewMenu_Click() {
-    editor_.NewMenu_Click();
+    editor_.newList();
 }
 void PlayListForm::LoadPlayListMenu_Click() {
-    storage_.LoadPlayListMenu_Click();
+    storage_.load();
 }
 void PlayListForm::SavePlayListMenu_Click() {
-    storage_.SavePlayListMenu_Click();
-}
-void PlayListForm::AddMenu_Click() {
-    Command1_Click();
-}
-void PlayListForm::RemoveMenu_Click() {
-    Command4_Click();
+    storage_.save();
 }
 void PlayListForm::MoveUpMenu_Click() {
-    editor_.MoveUpMenu_Click();
+    editor_.moveUp();
 }
 void PlayListForm::MoveDownMenu_Click() {
-    editor_.MoveDownMenu_Click();
-}
-void PlayListForm::playmenu2_Click() {
-    Command2_Click();
+    editor_.moveDown();
 }
 void PlayListForm::playfromcurrentmenu_Click() {
-    sequencer_.playfromcurrentmenu_Click();
+    sequencer_.playFromSelected();
 }
 void PlayListForm::PauseMenu2_Click() {
-    sequencer_.PauseMenu2_Click();
-}
-void PlayListForm::MuteMenu_Click() {
-    Command5_Click();
+    sequencer_.togglePause();
 }
 void PlayListForm::prevmenu_Click() {
-    sequencer_.prevmenu_Click();
+    sequencer_.seekPrevious();
 }
 void PlayListForm::nextmenu_Click() {
-    sequencer_.nextmenu_Click();
+    sequencer_.seekNext();
 }
 void PlayListForm::MinTrayMenu_Click() {
-    tray_.MinTrayMenu_Click();
-}
-void PlayListForm::ExitMenu2_Click() {
-    closeRequest();
+    tray_.minimizeToTray();
 }
 
 void PlayListForm::HotKeyMenu_Click() {
@@ -235,10 +241,10 @@ void PlayListForm::HotKeyMenu_Click() {
                             QStringLiteral("Hot Keys..."));
 }
 void PlayListForm::MailMeMenu_Click() {
-    links_.MailMeMenu_Click();
+    links_.mailMaker();
 }
 void PlayListForm::VisitMeMenu_Click() {
-    links_.VisitMeMenu_Click();
+    links_.visitWebPage();
 }
 void PlayListForm::DisclaimerMenu_Click() {
     services_.window.showDisclaimer();
@@ -248,54 +254,20 @@ void PlayListForm::AboutMenu_Click() {
 }
 
 void PlayListForm::TrayPopupMain_Click() {
-    tray_.TrayPopupMain_Click();
-}
-void PlayListForm::ExitTray_Click() {
-    closeRequest();
-}
-void PlayListForm::AboutTray_Click() {
-    AboutMenu_Click();
-}
-void PlayListForm::NextTray_Click() {
-    nextmenu_Click();
-}
-void PlayListForm::PrevTray_Click() {
-    prevmenu_Click();
-}
-// The tray's toggle entry runs the same toggle as the button.
-void PlayListForm::MutePopMenu_Click() {
-    Command5_Click();
-}
-void PlayListForm::PauseTray_Click() {
-    PauseMenu2_Click();
-}
-void PlayListForm::PlayCurrentTray_Click() {
-    playfromcurrentmenu_Click();
-}
-void PlayListForm::PlayTray_Click() {
-    Command2_Click();
-}
-void PlayListForm::AddTray_Click() {
-    Command1_Click();
-}
-void PlayListForm::SaveTray_Click() {
-    SavePlayListMenu_Click();
-}
-void PlayListForm::LoadTray_Click() {
-    LoadPlayListMenu_Click();
+    tray_.menuOpening();
 }
 void PlayListForm::RestoreTray_Click() {
-    tray_.RestoreTray_Click();
+    tray_.restore();
 }
 
 void PlayListForm::Label8_Click() {
-    links_.VisitMeMenu_Click();
+    links_.visitWebPage();
 }
 void PlayListForm::Label10_Click() {
-    links_.MailMeMenu_Click();
+    links_.mailMaker();
 }
 void PlayListForm::Image3_Click() {
-    links_.MailMeMenu_Click();
+    links_.mailMaker();
 }
 void PlayListForm::StartSysInfo() {
     sonavek::StartSysInfo(services_.systemInfo, services_.messages);

@@ -67,8 +67,9 @@ public:
     // A button, menu entry or tray entry was chosen. Runs its handler unless the entry is
     // disabled or runs nothing (a separator, a menu). Returns whether a handler ran.
     bool choose(Control control);
-    // Runs a control's handler whatever its enabled flag: the toolbar and the keys reach
-    // their operations this way. Returns whether the control has a handler.
+    // Runs a control's operation, its own handler or the one the command table says it runs
+    // as, whatever its enabled flag: the toolbar and the keys reach their operations this way.
+    // Returns whether the control has an operation.
     bool run(Control control);
     // A menu is about to open: the File menu and the tray menu update their entries.
     void menuOpening(Control menu);
@@ -84,11 +85,19 @@ public:
     void WinHook1_KeyUpHook(HotKey key);
     // A click in the list, or the selection moved with the keys.
     void PlayList_Click();
+    // The slider was moved, by the user or to show the mixer's level.
+    void Slider1_Change();
+    // What the user did on the tray icon.
+    void PicHook_MouseMove(TrayActivation activation);
+    // The player's reports: a playback ended; the playing file has little left to play.
+    void Mp3Play1_ThreadEnded();
+    void Mp3Play1_EndingSoon();
 
+    // The operations, by the control each belongs to. The other buttons and entries run one
+    // of these: the command table names which (Command3 and the tray's Pause run PauseMenu2's).
     // The buttons below the client area.
     void Command1_Click(); // Add
     void Command2_Click(); // Play, or Stop while playing
-    void Command3_Click(); // Pause / Resume
     void Command4_Click(); // Remove
     void Command5_Click(); // Mute / Un-Mute
     void Command6_Click(); // Exit
@@ -99,18 +108,13 @@ public:
     void NewMenu_Click();
     void LoadPlayListMenu_Click();
     void SavePlayListMenu_Click();
-    void AddMenu_Click();
-    void RemoveMenu_Click();
     void MoveUpMenu_Click();
     void MoveDownMenu_Click();
-    void playmenu2_Click();
     void playfromcurrentmenu_Click();
     void PauseMenu2_Click();
-    void MuteMenu_Click();
     void prevmenu_Click();
     void nextmenu_Click();
     void MinTrayMenu_Click();
-    void ExitMenu2_Click();
 
     // The Help menu.
     void HotKeyMenu_Click();
@@ -121,17 +125,6 @@ public:
 
     // The tray menu.
     void TrayPopupMain_Click();
-    void ExitTray_Click();
-    void AboutTray_Click();
-    void NextTray_Click();
-    void PrevTray_Click();
-    void MutePopMenu_Click();
-    void PauseTray_Click();
-    void PlayCurrentTray_Click();
-    void PlayTray_Click();
-    void AddTray_Click();
-    void SaveTray_Click();
-    void LoadTray_Click();
     void RestoreTray_Click();
 
     // The About dialog's links and its System Info button.
@@ -141,7 +134,6 @@ public:
     void StartSysInfo();
 
 private:
-    void closeRequest();
     void startHotKeys();
     void sayHotKeysOff();
 

@@ -8,11 +8,9 @@
 namespace sonavek {
 
 Sequencer::Sequencer(ControlState& controls, const PlayListModel& playList, Player& player,
-                     MessageBox& messages, std::function<void()> hideToTray, QObject* parent)
+                     MessageBox& messages, QObject* parent)
     : QObject(parent), presenter_(controls), playList_(playList), player_(player),
-      messages_(messages), hideToTray_(std::move(hideToTray)) {
-    connect(&player_, &Player::threadEnded, this, &Sequencer::Mp3Play1_ThreadEnded);
-    connect(&player_, &Player::endingSoon, this, &Sequencer::Mp3Play1_EndingSoon);
+      messages_(messages) {
     connect(&player_, &Player::outputUnavailable, this, &Sequencer::warnOutputUnavailable);
 }
 
@@ -63,7 +61,7 @@ void Sequencer::advance(bool playbackMayRun) {
     emit changed();
 }
 
-void Sequencer::Mp3Play1_ThreadEnded() {
+void Sequencer::playbackEnded() {
     if (stopRequested_) {
         stopRequested_ = false;
         playState_ = PlayState::Stopped;
@@ -93,24 +91,24 @@ QStringList Sequencer::nextToStart() const {
     return paths;
 }
 
-void Sequencer::Mp3Play1_EndingSoon() {
+void Sequencer::playbackEndingSoon() {
     const QStringList next = nextToStart();
     if (!next.isEmpty())
         player_.queueNext(next);
 }
 
-void Sequencer::Command2_Click() {
+bool Sequencer::togglePlayStop() {
     if (playState_ == PlayState::Stopped)
-        play();
-    else
-        stop();
+        return play();
+    stop();
+    return false;
 }
 
-void Sequencer::play() {
+bool Sequencer::play() {
     if (playList_.count() == 0) {
         messages_.show(
             QStringLiteral("You must have at least one MP3 file in the list in order to play."));
-        return;
+        return false;
     }
     outputWarningShown_ = false;
     playState_ = PlayState::Playing;
@@ -121,11 +119,7 @@ void Sequencer::play() {
     presenter_.playStarting(playState_);
     MP3PlayList();
     presenter_.playStarted();
-    hideToTray_();
-}
-
-void Sequencer::Command7_Click() {
-    stop();
+    return true;
 }
 
 void Sequencer::stop() {
@@ -141,7 +135,7 @@ void Sequencer::stop() {
     emit changed();
 }
 
-void Sequencer::PauseMenu2_Click() {
+void Sequencer::togglePause() {
     if (playList_.count() == 0) {
         messages_.show(QStringLiteral("No files are currently loaded or playing."));
         return;
@@ -163,7 +157,7 @@ void Sequencer::seekTo(qint32 target) {
     MP3PlayList();
 }
 
-void Sequencer::nextmenu_Click() {
+void Sequencer::seekNext() {
     if (currentTrack_ + 1 == playList_.count()) {
         messages_.show(QStringLiteral("The current file is the last file in your list."));
         return;
@@ -171,7 +165,7 @@ void Sequencer::nextmenu_Click() {
     seekTo(currentTrack_ + 1);
 }
 
-void Sequencer::prevmenu_Click() {
+void Sequencer::seekPrevious() {
     if (currentTrack_ < 1) {
         messages_.show(QStringLiteral("You are currently playing the first file, and therefore "
                                       "cannot seek to the previous file."));
@@ -180,7 +174,7 @@ void Sequencer::prevmenu_Click() {
     seekTo(currentTrack_ - 1);
 }
 
-void Sequencer::playfromcurrentmenu_Click() {
+void Sequencer::playFromSelected() {
     outputWarningShown_ = false;
     const int focus = playList_.listIndex();
     if (focus != -1)

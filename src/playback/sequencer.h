@@ -6,7 +6,6 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
-#include <functional>
 
 namespace sonavek {
 
@@ -17,26 +16,30 @@ class PlayListModel;
 
 // Plays the list one file after another through the player, and keeps the play-related
 // captions and enabled flags in step. It has no timer and no thread: user commands and the
-// player's threadEnded() drive every step.
+// player's reports, which the window hands on (playbackEnded()), drive every step.
 class Sequencer : public QObject {
     Q_OBJECT
 public:
     Sequencer(ControlState& controls, const PlayListModel& playList, Player& player,
-              MessageBox& messages, std::function<void()> hideToTray, QObject* parent = nullptr);
+              MessageBox& messages, QObject* parent = nullptr);
 
     // Start values, set while the window loads.
     void reset();
 
-    void Command2_Click();            // Play, or Stop while playing
-    void Command7_Click();            // Stop
-    void PauseMenu2_Click();          // Pause / Resume
-    void nextmenu_Click();            // Seek Next
-    void prevmenu_Click();            // Seek Previous
-    void playfromcurrentmenu_Click(); // Play from the focus entry
-    void Mp3Play1_ThreadEnded();
-    // The playing file has little left to play: the player is told which file the next
-    // advance will start, so that it follows without a gap.
-    void Mp3Play1_EndingSoon();
+    // Plays the list from its top, or stops while playing. Returns whether the list started:
+    // the window then goes to the tray.
+    [[nodiscard]] bool togglePlayStop();
+    void stop();
+    void togglePause();
+    void seekNext();
+    void seekPrevious();
+    // Plays on from the focus entry, the window left where it is.
+    void playFromSelected();
+    // The player's reports: the playing file ended, or has little left to play.
+    void playbackEnded();
+    // The player is told which file the next advance will start, so that it follows without
+    // a gap.
+    void playbackEndingSoon();
     // Moves on to the next entry and starts it if it is an MP3 or MP2 file.
     void MP3PlayList();
 
@@ -58,8 +61,7 @@ private:
     // The paths the next advances will start, in order, as far as they would go on by
     // themselves.
     QStringList nextToStart() const;
-    void play();
-    void stop();
+    bool play();
     // Stops what plays and goes to target: the advance now, and the one the stop's end of
     // playback runs afterwards, each move on by one.
     void seekTo(qint32 target);
@@ -69,7 +71,6 @@ private:
     const PlayListModel& playList_;
     Player& player_;
     MessageBox& messages_;
-    std::function<void()> hideToTray_;
 
     PlayState playState_ = PlayState::Stopped;
     // The pause toggle's side: true after a pause, until the next resume, Stop or Play.

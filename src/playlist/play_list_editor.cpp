@@ -31,7 +31,7 @@ PlayListEditor::PlayListEditor(ControlState& controls, PlayListModel& playList,
     : controls_(controls), playList_(playList), dialog_(dialog), fileDialog_(fileDialog),
       messages_(messages) {}
 
-void PlayListEditor::Command1_Click() {
+void PlayListEditor::addFiles() {
     for (;;) {
         // The file names are left as the last use of the dialog left them.
         dialog_.title = QStringLiteral("Select the Files to Add...");
@@ -66,7 +66,7 @@ void PlayListEditor::Command1_Click() {
     }
 }
 
-void PlayListEditor::Command4_Click() {
+void PlayListEditor::removeSelected() {
     if (playList_.count() == 0) {
         messages_.show(QStringLiteral("There are no files currently loaded."));
         return;
@@ -92,7 +92,7 @@ void PlayListEditor::moveFocusEntry(int from, int to) {
         playList_.selection()->select(playList_.index(to), QItemSelectionModel::Select);
 }
 
-void PlayListEditor::MoveUpMenu_Click() {
+void PlayListEditor::moveUp() {
     const int focus = playList_.listIndex();
     if (focus == 0) {
         messages_.show(QStringLiteral("The selected file is already the first in the list."));
@@ -103,7 +103,7 @@ void PlayListEditor::MoveUpMenu_Click() {
         moveFocusEntry(focus, focus - 1);
 }
 
-void PlayListEditor::MoveDownMenu_Click() {
+void PlayListEditor::moveDown() {
     const int focus = playList_.listIndex();
     const int count = playList_.count();
     if (focus == count - 1) {
@@ -114,12 +114,12 @@ void PlayListEditor::MoveDownMenu_Click() {
         moveFocusEntry(focus, focus + 1);
 }
 
-void PlayListEditor::NewMenu_Click() {
+void PlayListEditor::newList() {
     playList_.clear();
     dialog_.fileNames.clear();
 }
 
-void PlayListEditor::PlayList_Click() {
+void PlayListEditor::selectionChanged() {
     controls_.setEnabled(Control::Command4, true);
 }
 

@@ -20,12 +20,14 @@ public:
     PlayListEditor(ControlState& controls, PlayListModel& playList, CommonDialogSettings& dialog,
                    FileDialog& fileDialog, MessageBox& messages);
 
-    void Command1_Click(); // Add
-    void Command4_Click(); // Remove
-    void MoveUpMenu_Click();
-    void MoveDownMenu_Click();
-    void NewMenu_Click();
-    void PlayList_Click();
+    void addFiles();
+    void removeSelected();
+    // Move the focus entry one place up or down.
+    void moveUp();
+    void moveDown();
+    void newList();
+    // A click in the list, or the selection moved with the keys.
+    void selectionChanged();
 
 private:
     void moveFocusEntry(int from, int to);

@@ -32,7 +32,7 @@ void PlayListStorage::setFileDialog(const QString& title) {
     dialog_.mustExist = false;
 }
 
-SaveOutcome PlayListStorage::SavePlayListMenu_Click() {
+SaveOutcome PlayListStorage::save() {
     setFileDialog(QStringLiteral("Save Current PlayList..."));
     const FileDialogResult chosen = fileDialog_.showSave(dialog_);
     if (chosen.outcome != FileDialogOutcome::Chosen || chosen.paths.isEmpty())
@@ -72,7 +72,7 @@ void PlayListStorage::reportEntriesLeftOut(const QString& path, const QStringLis
                    MessageStyle::warning());
 }
 
-void PlayListStorage::LoadPlayListMenu_Click() {
+void PlayListStorage::load() {
     if (PlayListChanged()) {
         const MessageAnswer answer = messages_.show(
             QStringLiteral("Do you wish to save your current playlist configuration before "
@@ -80,7 +80,7 @@ void PlayListStorage::LoadPlayListMenu_Click() {
             {MessageButtons::YesNo, MessageIcon::Question, true});
         // Whatever the save's outcome, the load goes on.
         if (answer == MessageAnswer::Yes)
-            SavePlayListMenu_Click();
+            save();
     }
 
     setFileDialog(QStringLiteral("Load a PlayList File..."));

@@ -20,9 +20,9 @@ public:
                     FileDialog& fileDialog, MessageBox& messages);
 
     // Asks for a file name and writes the whole list to it, replacing the file atomically.
-    SaveOutcome SavePlayListMenu_Click();
+    SaveOutcome save();
     // Offers to save a changed list, asks for a file and appends its entries.
-    void LoadPlayListMenu_Click();
+    void load();
 
     // The entry count right after the last load; 0 until a file is loaded.
     qint32 LoadedCount() const { return loadedCount_; }

@@ -47,7 +47,7 @@ void VolumeController::InitVolumeControl() {
     showLevel(mixer_.readLevel(control_).value_or(0));
 }
 
-void VolumeController::Slider1_Change() {
+void VolumeController::levelChosen() {
     controls_.setCaption(Control::Label1, QString::number(slider_.value()));
     // Without a control (a maximum of 0) the level is 0.
     savedLevel_ = static_cast<quint32>(
@@ -62,7 +62,7 @@ void VolumeController::Slider1_Change() {
     controls_.setCaption(Control::Command5, muteCaption(muted_));
 }
 
-void VolumeController::Command5_Click() {
+void VolumeController::toggleMute() {
     if (playList_.count() == 0) {
         messages_.show(QStringLiteral("No files are currently loaded or playing."));
         return;
@@ -70,7 +70,7 @@ void VolumeController::Command5_Click() {
     muted_ = !muted_;
     showMuted();
     if (!muted_)
-        Slider1_Change(); // writes the level the slider stands for
+        levelChosen(); // writes the level the slider stands for
     else if (hasControl_)
         mixer_.writeLevel(control_, 0);
 }

@@ -22,10 +22,9 @@ public:
     // Start-up: opens the mixer, finds the speaker volume and puts the slider where the
     // current level says, or warns and disables the slider.
     void InitVolumeControl();
-    // The slider's change event: shows the position, writes its level, ends a mute.
-    void Slider1_Change();
-    // The mute toggle.
-    void Command5_Click();
+    // The slider was moved: shows the position, writes its level, ends a mute.
+    void levelChosen();
+    void toggleMute();
 
     const MixerControl& VolumeControl() const { return control_; }
     // The toggle's side: true while muted, until it un-mutes or the slider moves.

@@ -173,7 +173,7 @@ private slots:
     // which would select every entry (Ctrl+A) or copy the focus entry (Ctrl+C).
     void keyOfADisabledEntryIsSwallowed() {
         f->fileDialog.choose({QStringLiteral("/music/a.mp3"), QStringLiteral("/music/b.mp3")});
-        f->form.AddMenu_Click();
+        f->form.Command1_Click();
         QListView* list = f->window.playListView();
         f->form.playList().setListIndex(1);
         f->form.controls().setEnabled(Control::AddMenu, false); // as while the list plays
@@ -197,7 +197,7 @@ private slots:
         f->form.menuOpening(Control::filemenu2);
         QVERIFY(!f->form.controls().isEnabled(Control::RemoveMenu));
         f->fileDialog.choose({QStringLiteral("/music/a.mp3"), QStringLiteral("/music/b.mp3")});
-        f->form.AddMenu_Click();
+        f->form.Command1_Click();
         f->form.playList().select({0});
 
         QTest::keyClick(f->window.playListView(), Qt::Key_R, Qt::ControlModifier);
@@ -211,7 +211,7 @@ private slots:
     // (the window coming back from the tray, a dialog closing) leaves it as it was.
     void focusEntryIsTheUsersOnly() {
         f->fileDialog.choose({QStringLiteral("/music/a.mp3"), QStringLiteral("/music/b.mp3")});
-        f->form.AddMenu_Click();
+        f->form.Command1_Click();
         QListView* list = f->window.playListView();
         QTRY_COMPARE(QApplication::focusWidget(), list);
         QCOMPARE(f->form.playList().listIndex(), -1);
@@ -275,7 +275,7 @@ private slots:
         QFETCH(QString, text);
         QFETCH(Qt::KeyboardModifiers, modifiers);
         f->fileDialog.choose({QStringLiteral("/music/a.mp3")});
-        f->form.AddMenu_Click();
+        f->form.Command1_Click();
         f->form.playList().select({0});
         f->log.clear();
         QListView* list = f->window.playListView();

@@ -1,6 +1,7 @@
 // The desktop-wide Ctrl+Alt keys and the characters typed in the window, each leading to
 // exactly one operation, and the hot-key help box.
 
+#include "desktop/key_bindings.h"
 #include "form_fixture.h"
 
 #include <QTest>
@@ -60,6 +61,17 @@ private slots:
         const QStringList expected = traceOf({operation});
         QVERIFY(!expected.isEmpty());
         QCOMPARE(f.log.calls, expected);
+    }
+
+    // How messages name the keys: "another program already uses these hot keys" and the
+    // desktop refusing some of them list the keys in the order given.
+    void hotKeyNames() {
+        QCOMPARE(hotKeyList(QList<HotKey>(std::begin(AllHotKeys), std::end(AllHotKeys))),
+                 QStringLiteral("Ctrl+Alt+M, Ctrl+Alt+P, Ctrl+Alt+R, Ctrl+Alt+S, Ctrl+Alt+X, "
+                                "Ctrl+Alt+Num +, Ctrl+Alt+Num -"));
+        QCOMPARE(hotKeyList({HotKey::KeypadMinus, HotKey::S}),
+                 QStringLiteral("Ctrl+Alt+Num -, Ctrl+Alt+S"));
+        QCOMPARE(hotKeyList({}), QString());
     }
 
     // The mute hot key answers an empty list with the toggle's own message.

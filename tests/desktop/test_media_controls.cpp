@@ -204,6 +204,37 @@ private slots:
         QCOMPARE(f->currentTrack(), -1);
     }
 
+    // The desktop's call returns before its request runs (a message box it shows would
+    // otherwise hold the caller): each request runs in a later turn of the event loop.
+    void requestsRunAfterTheCallReturns_data() {
+        QTest::addColumn<QString>("request");
+        QTest::addColumn<QString>("call"); // one the request makes
+        QTest::newRow("Play") << "Play"
+                              << "player.load(/m/0.mp3)";
+        QTest::newRow("Raise") << "Raise"
+                               << "tray.remove";
+        QTest::newRow("Quit") << "Quit"
+                              << "window.requestClose";
+    }
+    void requestsRunAfterTheCallReturns() {
+        QFETCH(QString, request);
+        QFETCH(QString, call);
+        f->add(numberedPaths(1));
+        f->form.MinTrayMenu_Click();
+        f->log.clear();
+
+        if (request == QLatin1String("Play"))
+            media().command(MediaCommand::Play);
+        else if (request == QLatin1String("Raise"))
+            media().raise();
+        else
+            media().quit();
+        QCOMPARE(f->log.calls, QStringList());
+
+        FormFixture::settle();
+        QVERIFY2(f->log.calls.contains(call), qPrintable(f->log.calls.join(u'\n')));
+    }
+
     // A command whose tray entry is off does nothing, not even the message the entry's own
     // handler would show: the desktop's controls already show it as unavailable.
     void disabledCommandsDoNothing() {
@@ -259,11 +290,13 @@ private slots:
         f->form.MinTrayMenu_Click();
         f->log.clear();
         media().raise();
+        FormFixture::settle();
         QCOMPARE(f->log.calls, (QStringList{"tray.remove", "window.show"}));
 
         f->add(numberedPaths(1));
         f->messages.answers = {MessageAnswer::Cancel};
         media().quit();
+        FormFixture::settle();
         QCOMPARE(f->log.calls.value(0), QStringLiteral("window.requestClose"));
         QCOMPARE(f->messages.shown.size(), 1);
         QVERIFY(f->messages.shown[0].text.startsWith(QStringLiteral("Do you wish to save")));

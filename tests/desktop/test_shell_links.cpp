@@ -132,7 +132,7 @@ private slots:
         services.shell.answerLater = true;
         {
             ShellLinks links(services.shell, services.messages);
-            links.MailMeMenu_Click();
+            links.mailMaker();
         }
         services.shell.answer(LaunchOutcome::HandlerFailed);
         QCOMPARE(services.messages.shown.size(), 0);

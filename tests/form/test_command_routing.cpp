@@ -181,7 +181,7 @@ private slots:
         for (const CommandRow& row : commandTable()) {
             const bool chosenEntry =
                 row.kind == ControlKind::Button || row.kind == ControlKind::MenuEntry;
-            QCOMPARE(row.handler != nullptr, chosenEntry);
+            QCOMPARE(row.handler != nullptr || row.runs.has_value(), chosenEntry);
             if (chosenEntry)
                 continue;
             ++withoutOperation;

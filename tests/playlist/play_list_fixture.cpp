@@ -46,17 +46,17 @@ void PlayListFixture::answerDialog(const QStringList& paths) {
 
 void PlayListFixture::add(const QStringList& paths) {
     answerDialog(paths);
-    editor.Command1_Click();
+    editor.addFiles();
 }
 
 SaveOutcome PlayListFixture::save(const QString& path) {
     answerDialog(path.isEmpty() ? QStringList{} : QStringList{path});
-    return storage.SavePlayListMenu_Click();
+    return storage.save();
 }
 
 void PlayListFixture::load(const QString& path) {
     answerDialog(path.isEmpty() ? QStringList{} : QStringList{path});
-    storage.LoadPlayListMenu_Click();
+    storage.load();
 }
 
 QStringList PlayListFixture::messageTexts() const {

@@ -150,7 +150,7 @@ private slots:
             f.dialog = emptied;
         };
 
-        f.editor.Command1_Click();
+        f.editor.addFiles();
 
         QCOMPARE(f.fileDialog.shownWith.size(), script.size());
         for (const CommonDialogSettings& shown : f.fileDialog.shownWith) {
@@ -182,7 +182,7 @@ private slots:
         }) << twoFiles;
         QTest::newRow("after New") << Steps([=](PlayListFixture& f) {
             f.add(twoFiles);
-            f.editor.NewMenu_Click();
+            f.editor.newList();
         }) << QStringList{};
         QTest::newRow("after a Save, the saved file") << Steps([=](PlayListFixture& f) {
             f.add(twoFiles);

@@ -61,10 +61,10 @@ private slots:
         f.fill(before);
         f.playList.select(selected);
         f.playList.setListIndex(focus);
-        f.editor.PlayList_Click();
+        f.editor.selectionChanged();
         f.enabledChanges.clear();
 
-        f.editor.Command4_Click();
+        f.editor.removeSelected();
 
         QCOMPARE(f.entries(), after);
         QCOMPARE(f.playList.selectedRows(), QList<int>{});
@@ -140,7 +140,7 @@ private slots:
         f.playList.setListIndex(focus);
         QCOMPARE(f.playList.listIndex(), focus);
 
-        up ? f.editor.MoveUpMenu_Click() : f.editor.MoveDownMenu_Click();
+        up ? f.editor.moveUp() : f.editor.moveDown();
 
         QCOMPARE(f.entries(), after);
         QCOMPARE(f.playList.selectedRows(), selectedAfter);
@@ -156,10 +156,10 @@ private slots:
         f.add(inFolder("/m", {"a.mp3", "b.mp3"}));
         f.playList.select({1});
         f.playList.setListIndex(1);
-        f.editor.PlayList_Click();
+        f.editor.selectionChanged();
         f.enabledChanges.clear();
 
-        f.editor.NewMenu_Click();
+        f.editor.newList();
 
         QCOMPARE(f.playList.count(), 0);
         QCOMPARE(f.playList.listIndex(), -1);
@@ -181,7 +181,7 @@ private slots:
         PlayListFixture f;
         f.fill(Five);
 
-        f.editor.PlayList_Click();
+        f.editor.selectionChanged();
 
         QCOMPARE(f.enabledChanges, QStringList{"Command4 on"});
     }

@@ -51,22 +51,22 @@ private slots:
             loadFive(f);
             f.add({"/m/x.mp3"});
             f.playList.select({0});
-            f.editor.Command4_Click();
+            f.editor.removeSelected();
         }) << 5 << 5 << false;
         QTest::newRow("entries only moved") << Steps([=](PlayListFixture& f) {
             loadFive(f);
             f.playList.setListIndex(2);
-            f.editor.MoveUpMenu_Click();
-            f.editor.MoveDownMenu_Click();
-            f.editor.MoveDownMenu_Click();
+            f.editor.moveUp();
+            f.editor.moveDown();
+            f.editor.moveDown();
         }) << 5 << 5 << false;
         QTest::newRow("New after loading five") << Steps([=](PlayListFixture& f) {
             loadFive(f);
-            f.editor.NewMenu_Click();
+            f.editor.newList();
         }) << 0 << 5 << false;
         QTest::newRow("then five files added") << Steps([=](PlayListFixture& f) {
             loadFive(f);
-            f.editor.NewMenu_Click();
+            f.editor.newList();
             f.add(inFolder("/m", {"a", "b", "c", "d", "e"}));
         }) << 5 << 5 << false;
         QTest::newRow("three loaded into a list of two") << Steps([](PlayListFixture& f) {

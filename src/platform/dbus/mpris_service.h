@@ -26,11 +26,12 @@ public:
     // The Player interface's properties, as state shows them.
     static QVariantMap playerProperties(const MediaState& state);
 
-    // The bus calls: each runs on a later turn of the event loop, so that the caller gets its
-    // answer at once even when the command shows a message box.
-    void post(MediaCommand command);
-    void postRaise();
-    void postQuit();
+    // The bus calls, handed to the session as they come. The window runs each on a later turn
+    // of the event loop, so the caller gets its answer at once even when the command shows a
+    // message box.
+    void command(MediaCommand command) { session_.command(command); }
+    void raise() { session_.raise(); }
+    void quit() { session_.quit(); }
 
     const MediaSession& session() const { return session_; }
 

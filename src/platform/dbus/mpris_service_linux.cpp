@@ -84,21 +84,6 @@ void MprisService::announceChanges() {
     QDBusConnection::sessionBus().send(signal);
 }
 
-void MprisService::post(MediaCommand command) {
-    QMetaObject::invokeMethod(
-        this, [this, command] { session_.command(command); }, Qt::QueuedConnection);
-}
-
-void MprisService::postRaise() {
-    QMetaObject::invokeMethod(
-        this, [this] { session_.raise(); }, Qt::QueuedConnection);
-}
-
-void MprisService::postQuit() {
-    QMetaObject::invokeMethod(
-        this, [this] { session_.quit(); }, Qt::QueuedConnection);
-}
-
 MprisRootAdaptor::MprisRootAdaptor(MprisService* service)
     : QDBusAbstractAdaptor(service), service_(service) {}
 
@@ -111,11 +96,11 @@ QString MprisRootAdaptor::desktopEntry() const {
 }
 
 void MprisRootAdaptor::Raise() {
-    service_->postRaise();
+    service_->raise();
 }
 
 void MprisRootAdaptor::Quit() {
-    service_->postQuit();
+    service_->quit();
 }
 
 MprisPlayerAdaptor::MprisPlayerAdaptor(MprisService* service)
@@ -145,22 +130,22 @@ bool MprisPlayerAdaptor::canPause() const {
 }
 
 void MprisPlayerAdaptor::Play() {
-    service_->post(MediaCommand::Play);
+    service_->command(MediaCommand::Play);
 }
 void MprisPlayerAdaptor::Pause() {
-    service_->post(MediaCommand::Pause);
+    service_->command(MediaCommand::Pause);
 }
 void MprisPlayerAdaptor::PlayPause() {
-    service_->post(MediaCommand::PlayPause);
+    service_->command(MediaCommand::PlayPause);
 }
 void MprisPlayerAdaptor::Stop() {
-    service_->post(MediaCommand::Stop);
+    service_->command(MediaCommand::Stop);
 }
 void MprisPlayerAdaptor::Next() {
-    service_->post(MediaCommand::Next);
+    service_->command(MediaCommand::Next);
 }
 void MprisPlayerAdaptor::Previous() {
-    service_->post(MediaCommand::Previous);
+    service_->command(MediaCommand::Previous);
 }
 void MprisPlayerAdaptor::Seek(qlonglong) {}
 void MprisPlayerAdaptor::SetPosition(const QDBusObjectPath&, qlonglong) {}

@@ -1,5 +1,5 @@
-#include "desktop/hot_key_route.h"
 #include "platform/hotkeys/create_hot_key_source.h"
+#include "platform/hotkeys/hot_key_route.h"
 #include "platform/hotkeys/portal_hot_key_source.h"
 #include "platform/hotkeys/xcb_hot_key_source.h"
 

@@ -1,7 +1,7 @@
 #include "desktop/app_identity.h"
-#include "desktop/portal_shortcuts.h"
 #include "platform/hotkeys/portal_hot_key_source.h"
 #include "platform/hotkeys/portal_shortcut_list.h"
+#include "platform/hotkeys/portal_shortcuts.h"
 
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>

@@ -12,6 +12,8 @@
 
 namespace sonavek {
 
+class XcbKeyboardLayout;
+
 // Watches the keys through passive grabs on the root windows of Qt's own X connection.
 // A grab takes its key only with exactly Ctrl+Alt (NumLock and CapsLock aside), so Shift
 // held as well, or a missing modifier, leaves the key to the program that has focus.
@@ -38,9 +40,31 @@ private:
         quint8 keycode;
     };
 
+    // A grab asked of the server, and its answer once read.
+    struct GrabRequest {
+        HotKey key;
+        Grab grab;
+        xcb_void_cookie_t cookie;
+    };
+    struct GrabAnswer {
+        HotKey key;
+        Grab grab;
+        bool granted;
+    };
+
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override;
+    // Which modifier bits Alt and NumLock set in the present keyboard mapping.
+    void readModifiers(const XcbKeyboardLayout& layout);
+    // Raw input for the keys whose press the server swallows; see the class comment.
+    void startRawInput(const XcbKeyboardLayout& layout);
     // Grabs the keys; returns those another client holds, none of whose grabs are kept.
     QList<HotKey> grab(const QList<HotKey>& keys);
+    // The three steps of a grab: ask for every combination of each key at once, read the
+    // answers in the same order, give back the grants of every key refused in any of them.
+    QList<GrabRequest> sendGrabs(const QList<HotKey>& keys) const;
+    QList<GrabAnswer> readAnswers(const QList<GrabRequest>& requests) const;
+    // Leaves in answers only the grants of the keys not refused; returns the refused keys.
+    QList<HotKey> giveBackRefusedKeys(QList<GrabAnswer>& answers) const;
     void claimHolderSelection();
     bool ownHolderSelection();
     void watchHolderSelection(bool watch);

@@ -118,37 +118,47 @@ QList<HotKey> XcbHotKeySource::start() {
     connection_ = qtConnection();
     roots_ = rootWindows(connection_);
     askForRepeatsWithoutReleases(connection_);
-
     const XcbKeyboardLayout layout(connection_);
-    const quint16 alt = layout.modifierMask(XK_Alt_L);
-    ctrlAlt_ = XCB_MOD_MASK_CONTROL | (alt ? alt : quint16(XCB_MOD_MASK_1));
-    numLock_ = layout.modifierMask(XK_Num_Lock);
-    ignoredLocks_ = XCB_MOD_MASK_LOCK | numLock_;
-
+    readModifiers(layout);
     const QList<HotKey> failed = grab(QList<HotKey>(std::begin(AllHotKeys), std::end(AllHotKeys)));
-
-    if (rawInput_.start(connection_, roots_, layout.modifierOfKeycode())) {
-        probe_ = xcb_connect(nullptr, nullptr);
-        for (const WatchedKey& key : watchedKeys) {
-            if (key.pressSwallowedByServer)
-                rawKeys_.insert(key.key);
-        }
-    }
+    startRawInput(layout);
     qGuiApp->installNativeEventFilter(this);
     waiting_ = failed;
     claimHolderSelection();
     return failed;
 }
 
+void XcbHotKeySource::readModifiers(const XcbKeyboardLayout& layout) {
+    const quint16 alt = layout.modifierMask(XK_Alt_L);
+    ctrlAlt_ = XCB_MOD_MASK_CONTROL | (alt ? alt : quint16(XCB_MOD_MASK_1));
+    numLock_ = layout.modifierMask(XK_Num_Lock);
+    ignoredLocks_ = XCB_MOD_MASK_LOCK | numLock_;
+}
+
+void XcbHotKeySource::startRawInput(const XcbKeyboardLayout& layout) {
+    if (!rawInput_.start(connection_, roots_, layout.modifierOfKeycode()))
+        return;
+    probe_ = xcb_connect(nullptr, nullptr);
+    for (const WatchedKey& key : watchedKeys)
+        if (key.pressSwallowedByServer)
+            rawKeys_.insert(key.key);
+}
+
 QList<HotKey> XcbHotKeySource::grab(const QList<HotKey>& keys) {
+    QList<GrabAnswer> answers = readAnswers(sendGrabs(keys));
+    const QList<HotKey> refused = giveBackRefusedKeys(answers);
+    for (const GrabAnswer& answer : std::as_const(answers)) {
+        grabs_.append(answer.grab);
+        keyOfKeycode_.insert(answer.grab.keycode, answer.key);
+    }
+    xcb_flush(connection_);
+    return refused;
+}
+
+QList<XcbHotKeySource::GrabRequest> XcbHotKeySource::sendGrabs(const QList<HotKey>& keys) const {
     const XcbKeyboardLayout layout(connection_);
     // All grabs go out at once; the answers are read afterwards, in the same order.
-    struct Attempt {
-        HotKey key;
-        Grab grab;
-        xcb_void_cookie_t cookie;
-    };
-    QList<Attempt> attempts;
+    QList<GrabRequest> requests;
     for (const WatchedKey& key : watchedKeys) {
         if (!keys.contains(key.key))
             continue;
@@ -158,7 +168,7 @@ QList<HotKey> XcbHotKeySource::grab(const QList<HotKey>& keys) {
                     const Grab grab{root, quint16(ctrlAlt_ | locks), keycode};
                     // owner_events off: every event of the grab comes for the root window,
                     // even when one of this program's own windows has focus.
-                    attempts.append(
+                    requests.append(
                         {key.key, grab,
                          xcb_grab_key_checked(connection_, 0, root, grab.modifiers, keycode,
                                               XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC)});
@@ -166,41 +176,36 @@ QList<HotKey> XcbHotKeySource::grab(const QList<HotKey>& keys) {
             }
         }
     }
+    return requests;
+}
 
-    QList<HotKey> taken;
-    QList<Grab> granted;
-    for (const Attempt& attempt : std::as_const(attempts)) {
+QList<XcbHotKeySource::GrabAnswer>
+XcbHotKeySource::readAnswers(const QList<GrabRequest>& requests) const {
+    QList<GrabAnswer> answers;
+    for (const GrabRequest& request : requests) {
         std::unique_ptr<xcb_generic_error_t, decltype(&std::free)> error(
-            xcb_request_check(connection_, attempt.cookie), &std::free);
-        if (error) {
-            if (!taken.contains(attempt.key))
-                taken.append(attempt.key);
-            continue;
-        }
-        granted.append(attempt.grab);
-        keyOfKeycode_.insert(attempt.grab.keycode, attempt.key);
+            xcb_request_check(connection_, request.cookie), &std::free);
+        answers.append({request.key, request.grab, !error});
     }
+    return answers;
+}
 
+QList<HotKey> XcbHotKeySource::giveBackRefusedKeys(QList<GrabAnswer>& answers) const {
     // A combination another program holds in some lock state is left to it in all of them,
     // so it never works only while NumLock happens to be on.
-    QList<HotKey> failed;
-    for (const WatchedKey& key : watchedKeys) {
-        if (!taken.contains(key.key))
-            continue;
-        failed.append(key.key);
-        for (auto it = granted.begin(); it != granted.end();) {
-            if (keyOfKeycode_.value(it->keycode) != key.key) {
-                ++it;
-                continue;
-            }
-            xcb_ungrab_key(connection_, it->keycode, it->root, it->modifiers);
-            it = granted.erase(it);
-        }
-        keyOfKeycode_.removeIf([&](auto entry) { return entry.value() == key.key; });
-    }
-    grabs_.append(granted);
-    xcb_flush(connection_);
-    return failed;
+    QList<HotKey> refused;
+    for (const GrabAnswer& answer : std::as_const(answers))
+        if (!answer.granted && !refused.contains(answer.key))
+            refused.append(answer.key);
+    answers.removeIf([&](const GrabAnswer& answer) {
+        if (!refused.contains(answer.key))
+            return false;
+        if (answer.granted)
+            xcb_ungrab_key(connection_, answer.grab.keycode, answer.grab.root,
+                           answer.grab.modifiers);
+        return true;
+    });
+    return refused;
 }
 
 void XcbHotKeySource::claimHolderSelection() {

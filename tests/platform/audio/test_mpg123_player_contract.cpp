@@ -1,24 +1,26 @@
 // What the play-list sequencer relies on: one threadEnded() per playback that ends, always
-// through the event loop, none for a replaced playback. Against the test desktop's sound
-// server, with a real event loop.
+// through the event loop, none for a replaced playback. The real player into a null output
+// whose clock the test moves, so "nothing more arrives" is checked by playing the clock past
+// the end of every file and delivering all that came of it, not by waiting a while.
 #include "audio_fixtures.h"
-#include "platform/audio/mpg123_player.h"
+#include "clocked_player.h"
 
 #include <QEventLoop>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <memory>
-#include <thread>
 
 using namespace sonavek;
 using namespace sonavek::test;
+using namespace std::chrono_literals;
 
 namespace {
 
-// After a playback has ended: long enough for a wrong second end (the file reaching its
-// natural end after a stop, say) to arrive.
-constexpr int kNothingMore = 1500;
+// Of the output's clock: past the natural end of every file used here, so a wrong second end
+// (the file reaching its end after a stop, say) would have come by then.
+constexpr auto kNothingMore = 1500ms;
+constexpr auto kPastAnyFile = 5s;
 
 } // namespace
 
@@ -51,22 +53,22 @@ private slots:
     void endsOncePerPlayback() {
         QFETCH(QString, file);
         QFETCH(QString, action);
-        Mpg123Player player;
-        QSignalSpy ended(&player, &Player::threadEnded);
-        player.load(fixtures_.path(file));
-        player.start();
+        ClockedPlayer clocked;
+        QSignalSpy ended(&clocked.player, &Player::threadEnded);
+        clocked.start(fixtures_.path(file));
         if (!action.isEmpty()) {
-            QTest::qWait(200);
+            QVERIFY(clocked.advance(200ms));
             for (const QString& step : action.split(QStringLiteral(", "))) {
                 if (step == QLatin1String("pause"))
-                    player.pauseToggle();
+                    clocked.player.pauseToggle();
                 else
-                    player.stop();
+                    clocked.player.stop();
             }
         }
-        QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 1, EndPatience);
+        QVERIFY(clocked.advanceUntil([&] { return ended.count() >= 1; }, kPastAnyFile));
+        QCOMPARE(ended.count(), 1);
         // Past the natural end of the file: nothing more arrives.
-        QTest::qWait(kNothingMore);
+        QVERIFY(clocked.advance(kNothingMore));
         QCOMPARE(ended.count(), 1);
     }
 
@@ -77,7 +79,8 @@ private slots:
     }
     void endsOnlyThroughTheEventLoop() {
         QFETCH(QString, file);
-        Mpg123Player player;
+        ClockedPlayer clocked;
+        Mpg123Player& player = clocked.player;
         bool insideCall = false;
         int ended = 0;
         int endedInsideCall = 0;
@@ -93,104 +96,108 @@ private slots:
         player.load(fixtures_.path(file));
         player.start();
         insideCall = false;
-        // Give the decoder thread time to finish with an unplayable file.
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        // The decoder thread has done all it was asked (finished with an unplayable file), but
+        // nothing is delivered: that takes the event loop.
+        QVERIFY(clocked.output->advance(200ms));
         insideCall = true;
         player.stop();
         insideCall = false;
         QCOMPARE(ended, 0);
 
-        QTRY_COMPARE(ended, 1);
+        QVERIFY(clocked.settle());
+        QCOMPARE(ended, 1);
         QCOMPARE(endedInsideCall, 0);
     }
 
     void replacingEndsOnlyTheNewPlayback() {
-        Mpg123Player player;
-        QSignalSpy ended(&player, &Player::threadEnded);
-        player.load(fixtures_.path("cbr-440.mp3"));
-        player.start();
-        QTest::qWait(300);
-        player.load(fixtures_.path("vbr-660.mp3"));
-        player.start();
-        QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 1, EndPatience);
-        QTest::qWait(kNothingMore);
+        ClockedPlayer clocked;
+        QSignalSpy ended(&clocked.player, &Player::threadEnded);
+        clocked.start(fixtures_.path("cbr-440.mp3"));
+        QVERIFY(clocked.advance(300ms));
+        clocked.start(fixtures_.path("vbr-660.mp3"));
+        QVERIFY(clocked.advanceUntil([&] { return ended.count() >= 1; }, kPastAnyFile));
+        QCOMPARE(ended.count(), 1);
+        QVERIFY(clocked.advance(kNothingMore));
         QCOMPARE(ended.count(), 1);
     }
 
     // The replaced file has reached its end, but that report has not been delivered yet
     // when the next file starts: it must never be.
     void replacingDropsAnUndeliveredEnd() {
-        Mpg123Player player;
-        QSignalSpy ended(&player, &Player::threadEnded);
-        player.load(fixtures_.path("mono-22k-880.mp3")); // 0.6 s
-        player.start();
+        ClockedPlayer clocked;
+        QSignalSpy ended(&clocked.player, &Player::threadEnded);
+        clocked.start(fixtures_.path("mono-22k-880.mp3")); // 0.6 s
         // No event loop: the end of file waits in the queue.
-        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-        player.load(fixtures_.path("cbr-440.mp3"));
-        player.start();
+        for (auto moved = 0ms; moved < 1500ms; moved += ClockedPlayer::kStep)
+            QVERIFY(clocked.output->advance(ClockedPlayer::kStep));
+        clocked.start(fixtures_.path("cbr-440.mp3"));
         QCoreApplication::processEvents();
         QCOMPARE(ended.count(), 0);
         // The new file plays to its end (1 s), then ends once.
-        QTest::qWait(700);
+        QVERIFY(clocked.advance(700ms));
         QCOMPARE(ended.count(), 0);
-        QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 1, EndPatience);
-        QTest::qWait(kNothingMore);
+        QVERIFY(clocked.advanceUntil([&] { return ended.count() >= 1; }, kPastAnyFile));
+        QCOMPARE(ended.count(), 1);
+        QVERIFY(clocked.advance(kNothingMore));
         QCOMPARE(ended.count(), 1);
     }
 
     // A stop's end arrives later, through the event loop, even when the sequencer has
     // already started the next file: that one is a separate playback.
     void stopThenStartEndsBoth() {
-        Mpg123Player player;
-        QSignalSpy ended(&player, &Player::threadEnded);
-        player.load(fixtures_.path("cbr-440.mp3"));
-        player.start();
-        QTest::qWait(200);
-        player.stop();
-        player.load(fixtures_.path("mono-22k-880.mp3"));
-        player.start();
-        QTRY_COMPARE(ended.count(), 1); // the stop's
-        QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 2, EndPatience);
-        QTest::qWait(kNothingMore);
+        ClockedPlayer clocked;
+        QSignalSpy ended(&clocked.player, &Player::threadEnded);
+        clocked.start(fixtures_.path("cbr-440.mp3"));
+        QVERIFY(clocked.advance(200ms));
+        clocked.player.stop();
+        clocked.start(fixtures_.path("mono-22k-880.mp3"));
+        QVERIFY(clocked.settle());
+        QCOMPARE(ended.count(), 1); // the stop's
+        QVERIFY(clocked.advanceUntil([&] { return ended.count() >= 2; }, kPastAnyFile));
+        QCOMPARE(ended.count(), 2);
+        QVERIFY(clocked.advance(kNothingMore));
         QCOMPARE(ended.count(), 2);
     }
 
     // Stopped while paused, the player is paused no more, and the next start plays to its end
     // (a paused playback never ends): Stop and Play offer Pause again on that.
     void stopWhilePausedLeavesItUnpaused() {
-        Mpg123Player player;
+        ClockedPlayer clocked;
+        Mpg123Player& player = clocked.player;
         QSignalSpy ended(&player, &Player::threadEnded);
-        player.load(fixtures_.path("mono-22k-880.mp3"));
-        player.start();
+        clocked.start(fixtures_.path("mono-22k-880.mp3"));
         player.pauseToggle();
         QVERIFY(player.isPaused());
 
         player.stop();
         QVERIFY(!player.isPaused());
-        QTRY_COMPARE(ended.count(), 1);
+        QVERIFY(clocked.settle());
+        QCOMPARE(ended.count(), 1);
 
         player.start();
         QVERIFY(!player.isPaused());
-        QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 2, EndPatience);
+        QVERIFY(clocked.advanceUntil([&] { return ended.count() >= 2; }, kPastAnyFile));
+        QCOMPARE(ended.count(), 2);
     }
 
     void callsWhileNothingPlaysDoNothing() {
-        Mpg123Player player;
+        ClockedPlayer clocked;
+        Mpg123Player& player = clocked.player;
         QSignalSpy ended(&player, &Player::threadEnded);
         player.stop();
         player.pauseToggle();
-        QTest::qWait(300);
+        QVERIFY(clocked.advance(300ms));
         QCOMPARE(ended.count(), 0);
 
         // The pause asked for while idle must not hold the next file: it plays to its end.
-        player.load(fixtures_.path("mono-22k-880.mp3"));
-        player.start();
-        QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 1, EndPatience);
+        clocked.start(fixtures_.path("mono-22k-880.mp3"));
+        QVERIFY(clocked.advanceUntil([&] { return ended.count() >= 1; }, kPastAnyFile));
+        QCOMPARE(ended.count(), 1);
 
         // Ended: stop and pause are again calls with nothing playing.
         player.stop();
         player.pauseToggle();
-        QTest::qWait(300);
+        QVERIFY(clocked.advance(300ms));
         QCOMPARE(ended.count(), 1);
     }
 
@@ -203,7 +210,8 @@ private slots:
     }
     void endInANestedEventLoopArrivesOnce() {
         QFETCH(bool, stop);
-        Mpg123Player player;
+        ClockedPlayer clocked;
+        Mpg123Player& player = clocked.player;
         int ended = 0;
         int endedInNestedLoop = 0;
         bool inNestedLoop = false;
@@ -211,21 +219,28 @@ private slots:
             ++ended;
             endedInNestedLoop += inNestedLoop ? 1 : 0;
         });
-        player.load(fixtures_.path("mono-22k-880.mp3"));
-        player.start();
+        clocked.start(fixtures_.path("mono-22k-880.mp3"));
         if (stop)
             player.stop();
 
-        // The box closes once the end has come (or, should it never come, much later), so a
-        // slow machine cannot close it first.
+        // The box's loop moves the clock on, a step per turn, and closes once the end has come
+        // (or, should it never come, long past the file's end).
         QEventLoop box;
         connect(&player, &Player::threadEnded, &box, &QEventLoop::quit, Qt::QueuedConnection);
-        QTimer::singleShot(EndPatience, &box, &QEventLoop::quit);
+        auto moved = 0ms;
+        QTimer clock;
+        connect(&clock, &QTimer::timeout, &box, [&] {
+            if (moved >= kPastAnyFile || !clocked.output->advance(ClockedPlayer::kStep))
+                box.quit();
+            moved += ClockedPlayer::kStep;
+        });
+        clock.start(0);
         inNestedLoop = true;
         box.exec();
         inNestedLoop = false;
+        clock.stop();
         QCOMPARE(endedInNestedLoop, 1);
-        QTest::qWait(500);
+        QVERIFY(clocked.advance(500ms));
         QCOMPARE(ended, 1);
     }
 
@@ -237,15 +252,19 @@ private slots:
     void destroyingWhilePlayingEndsNothing() {
         QFETCH(bool, stopFirst);
         int ended = 0;
-        auto player = std::make_unique<Mpg123Player>();
-        connect(player.get(), &Player::threadEnded, this, [&] { ++ended; });
-        player->load(fixtures_.path("cbr-440.mp3"));
-        player->start();
-        QTest::qWait(200);
-        if (stopFirst)
-            player->stop();
-        player.reset();
-        QTest::qWait(kNothingMore);
+        auto clocked = std::make_unique<ClockedPlayer>();
+        connect(&clocked->player, &Player::threadEnded, this, [&] { ++ended; });
+        clocked->start(fixtures_.path("cbr-440.mp3"));
+        QVERIFY(clocked->advance(200ms));
+        if (stopFirst) {
+            clocked->player.stop();
+            // The stop's end is queued, not yet delivered.
+            QVERIFY(clocked->output->settle());
+        }
+        clocked.reset();
+        // Its thread is gone with it: whatever it queued is all that could ever arrive.
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
         QCOMPARE(ended, 0);
     }
 

@@ -1,7 +1,7 @@
 // The hot keys through a desktop's global-shortcuts portal: a stand-in portal of our own
 // (tests/support/portal) on the test desktop's session bus, started afresh for each case.
-#include "desktop/portal_shortcuts.h"
 #include "platform/hotkeys/portal_hot_key_source.h"
+#include "platform/hotkeys/portal_shortcuts.h"
 #include "portal_control.h"
 
 #include <QDBusConnection>

@@ -10,8 +10,9 @@
 namespace sonavek {
 
 // How each hot key is offered to a desktop's global-shortcuts service: the id the desktop
-// reports it by, the keys we would like (in the freedesktop shortcut notation: upper-case
-// modifiers and an XKB key name) and what the desktop shows the user beside it.
+// reports it by and what it shows the user beside it (both from the hot-key table), and the
+// keys we would like, in the freedesktop shortcut notation: upper-case modifiers and an XKB
+// key name.
 struct PortalShortcut {
     HotKey key;
     QString id;

@@ -1,8 +1,8 @@
 // How the hot keys are offered to a desktop's global-shortcuts portal, and when the program
 // uses the portal rather than X11 key grabs.
-#include "desktop/hot_key_route.h"
 #include "desktop/key_bindings.h"
-#include "desktop/portal_shortcuts.h"
+#include "platform/hotkeys/hot_key_route.h"
+#include "platform/hotkeys/portal_shortcuts.h"
 
 #include <QSet>
 #include <QTest>

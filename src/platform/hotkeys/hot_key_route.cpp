@@ -1,4 +1,4 @@
-#include "desktop/hot_key_route.h"
+#include "platform/hotkeys/hot_key_route.h"
 
 namespace sonavek {
 
