@@ -82,7 +82,9 @@ private slots:
     }
 
     // An entry whose path holds a line break cannot be one line of the file: the others are
-    // saved, and the box names the ones left out, their breaks shown.
+    // saved, and the box names the ones left out, their breaks shown. Linux allows such file
+    // names; Windows allows none, so no entry added there holds one, but the writer keeps the
+    // file whole all the same.
     void entriesWithLineBreaksAreNamed() {
         PlayListFixture saving;
         saving.fill({"/m/a.mp3", "/m/two\nlines.mp3", "/m/b.mp3", "/m/cr\r.mp3"});
