@@ -23,7 +23,8 @@ TSAN_TESTS = ^(test_mpg123_player_.*|test_pulse_mixer|test_mixer_without_server|
 run: build
 	scripts/run.sh $(BUILD_DIR)
 
-test: format-check test-release test-asan test-tsan
+# The Linux suites first, then the logic's tests built for Windows, under wine.
+test: format-check test-release test-asan test-tsan test-windows
 
 deps:
 	scripts/install-deps.sh
@@ -53,9 +54,9 @@ test-tsan: build-tsan
 	scripts/run-tests.sh $(TSAN_BUILD_DIR) -R '$(TSAN_TESTS)' -E _on_pipewire
 
 # 64-bit Windows from the same sources, cross-built with mingw-w64 against Qt and libmpg123
-# built from Debian's own source packages (scripts/windows-deps.sh builds them once and keeps
-# them in a cache outside the clone): the logic and its tests.
-windows:
+# built from Debian's own source packages: the logic and its tests. scripts/windows-deps.sh
+# installs the compilers and wine, and builds those two once into a cache outside the clone.
+windows: deps
 	prefix=$$(scripts/windows-deps.sh) && \
 	cmake -S . -B $(WINDOWS_BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 		-DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64-x86_64.cmake \
@@ -63,7 +64,7 @@ windows:
 		-DCMAKE_CROSSCOMPILING_EMULATOR=$(CURDIR)/scripts/wine-run.sh $(CMAKE_FLAGS) >/dev/null && \
 	cmake --build $(WINDOWS_BUILD_DIR) -j $(JOBS)
 
-# The Windows build's tests under wine64, in a wine of the run's own.
+# The Windows build's tests (every test of the logic) under wine64, in a wine of the run's own.
 test-windows: windows
 	prefix=$$(scripts/windows-deps.sh) && \
 	scripts/with-wine.sh "$$prefix/qt/bin" "$$prefix/mpg123/bin" -- \

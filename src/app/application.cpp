@@ -6,12 +6,12 @@
 #include "dialogs/disclaimer_dialog.h"
 #include "form/play_list_form.h"
 #include "platform/audio/create_player.h"
-#include "platform/dbus/mpris_service.h"
+#include "platform/dbus/create_media_controls.h"
 #include "platform/hotkeys/create_hot_key_source.h"
 #include "platform/memory/heap_settings.h"
-#include "platform/mixer/system_mixer.h"
-#include "platform/qt/qt_file_dialog.h"
-#include "platform/qt/qt_message_box.h"
+#include "platform/mixer/create_system_mixer.h"
+#include "platform/qt/create_file_dialog.h"
+#include "platform/qt/create_message_box.h"
 #include "platform/qt/qt_tray_icon.h"
 #include "platform/shell/create_shell_launcher.h"
 #include "platform/shell/create_system_info_launcher.h"
@@ -26,8 +26,8 @@ Application::Application() : window_(std::make_unique<MainWindow>()) {
     keepNoPixmapCache();
     // Boxes centre on the window while it shows; hidden in the tray, they stand alone.
     auto owner = [this]() -> QWidget* { return window_->isVisible() ? window_.get() : nullptr; };
-    messages_ = std::make_unique<QtMessageBox>(owner);
-    fileDialog_ = std::make_unique<QtFileDialog>(owner);
+    messages_ = createMessageBox(owner);
+    fileDialog_ = createFileDialog(owner);
     player_ = createPlayer();
     mixer_ = createSystemMixer();
     tray_ = std::make_unique<QtTrayIcon>(window_->windowIcon());
@@ -46,7 +46,7 @@ Application::Application() : window_(std::make_unique<MainWindow>()) {
                             });
     tray_->setMenu(window_->menu(Control::TrayPopupMain));
     connect(window_.get(), &MainWindow::closed, this, &Application::endSession);
-    mpris_ = std::make_unique<MprisService>(form_->media());
+    mpris_ = createMediaControls(form_->media());
 
     // The window hides into the tray while message boxes come and go: closing the last
     // visible box must not end the program. It ends when its own windows have closed.

@@ -7,14 +7,13 @@
 
 namespace sonavek {
 
+class FileDialog;
 class HotKeySource;
 class MainWindow;
-class MprisService;
+class MessageBox;
 class Mixer;
 class Player;
 class PlayListForm;
-class QtFileDialog;
-class QtMessageBox;
 class QtTrayIcon;
 class ShellLauncher;
 class SystemInfoLauncher;
@@ -42,8 +41,8 @@ private:
     // First: the widgets made after it keep their settings for this run only.
     RunOnlySettings settings_;
     std::unique_ptr<MainWindow> window_;
-    std::unique_ptr<QtMessageBox> messages_;
-    std::unique_ptr<QtFileDialog> fileDialog_;
+    std::unique_ptr<MessageBox> messages_;
+    std::unique_ptr<FileDialog> fileDialog_;
     std::unique_ptr<Player> player_;
     std::unique_ptr<Mixer> mixer_;
     std::unique_ptr<QtTrayIcon> tray_;
@@ -51,7 +50,7 @@ private:
     std::unique_ptr<ShellLauncher> shell_;
     std::unique_ptr<SystemInfoLauncher> systemInfo_;
     std::unique_ptr<PlayListForm> form_;
-    std::unique_ptr<MprisService> mpris_;
+    std::unique_ptr<QObject> mpris_; // the desktop's media controls
 };
 
 } // namespace sonavek

@@ -524,7 +524,7 @@ private slots:
         const std::vector<ToneRun> runs = toneRuns(recording.samples, recording.rate);
         QList<Heard> pieces;
         for (const ToneRun& run : runs)
-            pieces.append({run.frequency, recording.seconds(run.frames())});
+            pieces.append({run.frequency, recording.seconds(run.frames()), 0.0});
         QVERIFY2(pieces.size() == 2, qPrintable(describe(pieces)));
         for (const Heard& piece : pieces)
             QVERIFY2(std::abs(piece.frequency - 600) < 9, qPrintable(describe(pieces)));

@@ -86,11 +86,13 @@ QStringList filesIn(const QString& folder) {
 }
 
 QString saveFailure(const QString& path) {
-    return QStringLiteral("The play list could not be saved to \"%1\": ").arg(path);
+    return QStringLiteral("The play list could not be saved to \"%1\": ")
+        .arg(QDir::toNativeSeparators(path));
 }
 
 QString loadFailure(const QString& path) {
-    return QStringLiteral("The play list \"%1\" could not be read: ").arg(path);
+    return QStringLiteral("The play list \"%1\" could not be read: ")
+        .arg(QDir::toNativeSeparators(path));
 }
 
 void verifyFailureBox(const ShownMessage& box, const QString& opening, int errorNumber) {

@@ -55,11 +55,12 @@ QStringList inFolder(const QString& folder, const QStringList& names);
 // The files of a folder, hidden ones too: a save must leave no scraps behind.
 QStringList filesIn(const QString& folder);
 
-// The openings of the boxes that report a failed save or load; the reason follows.
+// The openings of the boxes that report a failed save or load, the path in the system's own
+// form; the reason follows.
 QString saveFailure(const QString& path);
 QString loadFailure(const QString& path);
 // Checks a failure box: it names the path and gives a reason, the system's own text for the
-// error number when there is one (0: a reason of Qt's own).
+// error number when there is one (0: a reason of Qt's own; see systemErrorNumber).
 void verifyFailureBox(const ShownMessage& box, const QString& opening, int errorNumber);
 
 // The bytes of a file, or an empty array for a missing one.

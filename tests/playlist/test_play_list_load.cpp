@@ -2,10 +2,10 @@
 // whether the list changed since the last load.
 
 #include "play_list_fixture.h"
+#include "system_error.h"
 
 #include <QDir>
 #include <QTest>
-#include <cerrno>
 
 using namespace sonavek;
 using namespace sonavek::test;
@@ -226,7 +226,8 @@ private slots:
 
         QCOMPARE(f.messages.shown.size(), 2);
         QCOMPARE(f.messages.shown[0].text, SaveFirst);
-        verifyFailureBox(f.messages.shown[1], saveFailure(unwritable), ENOENT);
+        verifyFailureBox(f.messages.shown[1], saveFailure(unwritable),
+                         systemErrorNumber(FileError::FolderMissing));
         QCOMPARE(f.entries(), (QStringList{"/m/a.mp3", "/m/b.mp3", "/m/in.mp3"}));
         QCOMPARE(f.storage.LoadedCount(), 3);
     }
@@ -236,9 +237,10 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<int>("errorNumber"); // 0: a reason of Qt's own
 
-        QTest::newRow("missing file") << "missing.ply" << ENOENT;
+        QTest::newRow("missing file") << "missing.ply" << systemErrorNumber(FileError::FileMissing);
         QTest::newRow("a folder") << "folder" << 0;
-        QTest::newRow("under a regular file") << "one.ply/x.ply" << ENOTDIR;
+        QTest::newRow("under a regular file")
+            << "one.ply/x.ply" << systemErrorNumber(FileError::FileInPath);
     }
     void loadUnreadable() {
         QFETCH(QString, name);

@@ -3,11 +3,11 @@
 
 #include "file_size_limit.h"
 #include "play_list_fixture.h"
+#include "system_error.h"
 #include "user_permissions.h"
 
 #include <QDir>
 #include <QTest>
-#include <cerrno>
 
 using namespace sonavek;
 using namespace sonavek::test;
@@ -82,7 +82,9 @@ private slots:
     }
 
     // An entry whose path holds a line break cannot be one line of the file: the others are
-    // saved, and the box names the ones left out, their breaks shown.
+    // saved, and the box names the ones left out, their breaks shown. Linux allows such file
+    // names; Windows allows none, so no entry added there holds one, but the writer keeps the
+    // file whole all the same.
     void entriesWithLineBreaksAreNamed() {
         PlayListFixture saving;
         saving.fill({"/m/a.mp3", "/m/two\nlines.mp3", "/m/b.mp3", "/m/cr\r.mp3"});
@@ -96,7 +98,7 @@ private slots:
         QCOMPARE(box.style, MessageStyle::warning());
         QVERIFY2(box.text.startsWith(
                      QStringLiteral("The play list was saved to \"%1\" without these entries")
-                         .arg(file)),
+                         .arg(QDir::toNativeSeparators(file))),
                  qPrintable(box.text));
         QVERIFY2(box.text.endsWith(QStringLiteral("\n/m/two\\nlines.mp3\n/m/cr\\r.mp3")),
                  qPrintable(box.text));
@@ -162,8 +164,10 @@ private slots:
         QTest::addColumn<QString>("target");  // relative to the fixture's folder
         QTest::addColumn<int>("errorNumber"); // 0: a reason of Qt's own
 
-        QTest::newRow("folder does not exist") << "missing/list.ply" << ENOENT;
-        QTest::newRow("path under a regular file") << "old.ply/list.ply" << ENOTDIR;
+        QTest::newRow("folder does not exist")
+            << "missing/list.ply" << systemErrorNumber(FileError::FolderMissing);
+        QTest::newRow("path under a regular file")
+            << "old.ply/list.ply" << systemErrorNumber(FileError::FileInPath);
         QTest::newRow("target is a folder") << "folder" << 0;
     }
     void saveFails() {
@@ -209,7 +213,8 @@ private slots:
         QCOMPARE(fileContent(path), old);
         QCOMPARE(filesIn(f.dir.path()), QStringList{"list.ply"});
         QCOMPARE(f.messages.shown.size(), 1);
-        verifyFailureBox(f.messages.shown[0], saveFailure(path), EFBIG);
+        verifyFailureBox(f.messages.shown[0], saveFailure(path),
+                         systemErrorNumber(FileError::TooLarge));
     }
 
     // A folder where files may be written but none made (a shared folder): the play list is
@@ -256,7 +261,8 @@ private slots:
             QCOMPARE(outcome, SaveOutcome::Failed);
             QCOMPARE(fileContent(path), existing ? old : QByteArray());
             QCOMPARE(f.messages.shown.size(), 1);
-            verifyFailureBox(f.messages.shown[0], saveFailure(path), EACCES);
+            verifyFailureBox(f.messages.shown[0], saveFailure(path),
+                             systemErrorNumber(FileError::AccessDenied));
         }
         QCOMPARE(filesIn(f.dir.path()), existing ? QStringList{"list.ply"} : QStringList{});
     }

@@ -23,7 +23,4 @@ private:
     Mixer* opened_ = nullptr;
 };
 
-// The system's master volume: the sound server's when one answers, else the first sound card's.
-std::unique_ptr<Mixer> createSystemMixer();
-
 } // namespace sonavek

@@ -1,5 +1,5 @@
+#include "platform/mixer/create_system_mixer.h"
 #include "platform/mixer/pulse_mixer.h"
-#include "platform/mixer/system_mixer.h"
 #include "sound_cards.h"
 
 #include <QProcess>
