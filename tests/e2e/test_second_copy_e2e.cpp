@@ -28,7 +28,7 @@ public:
             xcb_intern_atom_reply(connection_,
                                   xcb_intern_atom(connection_, 0, sizeof(name) - 1, name), nullptr),
             &std::free);
-        atom_ = atom ? atom->atom : XCB_ATOM_NONE;
+        atom_ = atom ? atom->atom : xcb_atom_t(XCB_ATOM_NONE);
     }
     ~HolderSelection() { xcb_disconnect(connection_); }
 
