@@ -18,6 +18,7 @@
 #include <QRegularExpression>
 #include <QTimer>
 #include <algorithm>
+#include <array>
 #include <cstdio>
 
 using namespace sonavek;
@@ -151,34 +152,35 @@ bool benchJunction(test::SinkRecorder& recorder, const char* what, const QString
     return true;
 }
 
-// MP2 -> MP3 of the same rate and channels -> MP3 at 22.05 kHz mono, and 22.05 kHz mono ->
-// 44.1 kHz stereo -> 48 kHz.
+// The silence between each two of three files played as the play list plays them, against the
+// target for a change of format.
+bool benchSilences(test::SinkRecorder& recorder, const char* sink,
+                   const test::AudioFixtures& fixtures, const std::array<const char*, 3>& files,
+                   const std::array<const char*, 2>& joins) {
+    const std::vector<double> silences = bench::silencesBetween(
+        recorder, {fixtures.path(files[0]), fixtures.path(files[1]), fixtures.path(files[2])});
+    if (silences.size() != 2) {
+        std::printf("silence between %s, %s and %s, %s: not measured\n", files[0], files[1],
+                    files[2], sink);
+        return false;
+    }
+    std::printf("silence between files, %s (ms): %s %.1f, %s %.1f (target <= %.0f: %s)\n", sink,
+                joins[0], silences[0], joins[1], silences[1], kFormatChangeTargetMs,
+                verdict(std::max(silences[0], silences[1]) <= kFormatChangeTargetMs));
+    return true;
+}
+
+// MP2 -> MP3 of the same rate and channels -> MP3 at 22.05 kHz mono, and the other way round:
+// 22.05 kHz mono -> 44.1 kHz stereo -> 48 kHz.
 bool benchFormatChange(test::SinkRecorder& recorder, const char* sink,
                        const test::AudioFixtures& fixtures) {
-    const std::vector<double> silences = bench::silencesBetween(
-        recorder, {fixtures.path("layer2-990.mp2"), fixtures.path("cbr-440.mp3"),
-                   fixtures.path("mono-22k-880.mp3")});
-    if (silences.size() != 2) {
-        std::printf("silence at a change of format, %s: not measured\n", sink);
-        return false;
-    }
-    std::printf("silence between files, %s (ms): same format %.1f, 44.1 kHz stereo to 22.05 kHz "
-                "mono %.1f (target <= %.0f: %s)\n",
-                sink, silences[0], silences[1], kFormatChangeTargetMs,
-                verdict(silences[1] <= kFormatChangeTargetMs));
-    // The other way round: a stream opened for a mono file at a low rate.
-    const std::vector<double> upwards = bench::silencesBetween(
-        recorder, {fixtures.path("mono-22k-880.mp3"), fixtures.path("cbr-440.mp3"),
-                   fixtures.path("rate-48k-550.mp3")});
-    if (upwards.size() != 2) {
-        std::printf("silence at a change of format upwards, %s: not measured\n", sink);
-        return false;
-    }
-    std::printf("silence between files, %s (ms): 22.05 kHz mono to 44.1 kHz stereo %.1f, to 48 kHz "
-                "%.1f (target <= %.0f: %s)\n",
-                sink, upwards[0], upwards[1], kFormatChangeTargetMs,
-                verdict(std::max(upwards[0], upwards[1]) <= kFormatChangeTargetMs));
-    return true;
+    const bool downwards = benchSilences(recorder, sink, fixtures,
+                                         {"layer2-990.mp2", "cbr-440.mp3", "mono-22k-880.mp3"},
+                                         {"same format", "44.1 kHz stereo to 22.05 kHz mono"});
+    const bool upwards = benchSilences(recorder, sink, fixtures,
+                                       {"mono-22k-880.mp3", "cbr-440.mp3", "rate-48k-550.mp3"},
+                                       {"22.05 kHz mono to 44.1 kHz stereo", "to 48 kHz"});
+    return downwards && upwards;
 }
 
 } // namespace
