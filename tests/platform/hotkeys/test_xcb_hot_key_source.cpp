@@ -14,6 +14,12 @@
 #include <memory>
 #include <xcb/xcb.h>
 #include <xcb/xcb_keysyms.h>
+#include <xcb/xinput.h>
+#define explicit explicit_ // xkb.h names a member with the keyword
+#include <xcb/xkb.h>
+#undef explicit
+#include <X11/keysym.h>
+#include <utility>
 
 using namespace sonavek;
 
@@ -181,6 +187,9 @@ public:
         return QTest::qWaitFor([&] { return marks_ > before; }, 30000);
     }
 
+    // The X server's clock now, in its milliseconds, or 0 when no answer came.
+    xcb_timestamp_t serverTime() { return wait() ? markTime_ : 0; }
+
     bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
         if (type != "xcb_generic_event_t")
             return false;
@@ -188,8 +197,10 @@ public:
         if ((event->response_type & ~0x80) != XCB_PROPERTY_NOTIFY)
             return false;
         const auto* notify = reinterpret_cast<const xcb_property_notify_event_t*>(event);
-        if (notify->window == xcb_window_t(window_.winId()) && notify->atom == atom_)
+        if (notify->window == xcb_window_t(window_.winId()) && notify->atom == atom_) {
             ++marks_;
+            markTime_ = notify->time;
+        }
         return false;
     }
 
@@ -198,6 +209,7 @@ private:
     xcb_atom_t atom_;
     QWindow window_;
     int marks_ = 0;
+    xcb_timestamp_t markTime_ = 0;
 };
 
 // Counts the core key events of one key that reach this program: the grab's own.
@@ -215,15 +227,40 @@ public:
         const int kind = event->response_type & ~0x80;
         if ((kind == XCB_KEY_PRESS || kind == XCB_KEY_RELEASE) && event->detail == keycode_)
             ++(kind == XCB_KEY_PRESS ? presses : releases);
+        if (kind == XCB_GE_GENERIC) {
+            const auto* raw = static_cast<const xcb_input_raw_key_press_event_t*>(message);
+            if (raw->extension == inputOpcode_ && raw->event_type == XCB_INPUT_RAW_KEY_PRESS &&
+                raw->detail == keycode_)
+                rawPressedAt = raw->time;
+        }
         return false;
     }
 
     int presses = 0;
     int releases = 0;
+    // The server's time of the key's raw press; 0 before it.
+    xcb_timestamp_t rawPressedAt = 0;
 
 private:
     xcb_keycode_t keycode_;
+    const quint8 inputOpcode_ =
+        xcb_get_extension_data(
+            qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection(),
+            &xcb_input_id)
+            ->major_opcode;
 };
+
+// How long the server waits before it repeats a held key, and then between repeats (ms).
+std::pair<int, int> repeatTiming() {
+    xcb_connection_t* connection =
+        qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+    const auto controls = std::unique_ptr<xcb_xkb_get_controls_reply_t, decltype(&std::free)>(
+        xcb_xkb_get_controls_reply(
+            connection, xcb_xkb_get_controls(connection, XCB_XKB_ID_USE_CORE_KBD), nullptr),
+        &std::free);
+    return controls ? std::pair<int, int>{controls->repeatDelay, controls->repeatInterval}
+                    : std::pair<int, int>{660, 40};
+}
 
 // The first keycode of a key symbol on the test desktop's keyboard.
 xcb_keycode_t keycodeOf(xcb_keysym_t keysym) {
@@ -317,7 +354,7 @@ private slots:
         QCOMPARE(source_->start(), QList<HotKey>{});
         // The keypad's keys come through raw input: their core presses stay with the server.
         const bool core = key == QLatin1String("p");
-        KeyEventsSeen seen(keycodeOf('p'));
+        KeyEventsSeen seen(keycodeOf(core ? XK_p : XK_KP_Add));
 
         QVERIFY(xdotool({"keydown", ctrlAlt, "keydown", key}));
         auto release = qScopeGuard([&] { xdotool({"keyup", key, "keyup", ctrlAlt}); });
@@ -327,9 +364,17 @@ private slots:
             QTRY_VERIFY_WITH_TIMEOUT(seen.presses >= 3, 30000);
             QCOMPARE(seen.releases, 0);
         } else {
-            // The hold itself, past the server's repeat delay (660 ms): no event of it reaches
-            // this program before the release to wait on.
-            QTest::qWait(1000);
+            // Raw input brings the keypad's press once, with no repeats: the key is held until
+            // the server's own clock is past its repeat delay and three repeats.
+            QTRY_VERIFY_WITH_TIMEOUT(seen.rawPressedAt != 0, 30000);
+            const auto [delay, interval] = repeatTiming();
+            OtherClient clock;
+            EventsHandled handled(clock);
+            const auto heldLongEnough = [&] {
+                const xcb_timestamp_t now = handled.serverTime();
+                return now != 0 && now - seen.rawPressedAt >= xcb_timestamp_t(delay + 3 * interval);
+            };
+            QTRY_VERIFY_WITH_TIMEOUT(heldLongEnough(), 30000);
         }
         QCOMPARE(keysOf(*spy_), QList<HotKey>{});
 
