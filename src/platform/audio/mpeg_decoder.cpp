@@ -86,11 +86,20 @@ std::unique_ptr<MpegDecoder> MpegDecoder::open(const QString& path,
     }
     if (!decoder->readFormat(reason))
         return nullptr;
-    if (into.isValid() && into != decoder->format_) {
-        decoder->into_ = into;
-        decoder->converter_ = PcmConverter::make(decoder->format_, into);
-    }
+    if (into.isValid())
+        decoder->convertInto(into);
     return decoder;
+}
+
+bool MpegDecoder::convertInto(const PcmFormat& into) {
+    if (into == format())
+        return true;
+    std::unique_ptr<PcmConverter> converter = PcmConverter::make(format_, into);
+    if (!converter)
+        return false;
+    into_ = into;
+    converter_ = std::move(converter);
+    return true;
 }
 
 bool MpegDecoder::readFormat(QString* reason) {

@@ -33,6 +33,10 @@ public:
     MpegDecoder(const MpegDecoder&) = delete;
     MpegDecoder& operator=(const MpegDecoder&) = delete;
 
+    // From now on the samples come in `into` whatever the file's own format (see
+    // PcmConverter). False, changing nothing, where that cannot be done.
+    bool convertInto(const PcmFormat& into);
+
     // The format of the samples decode() returns next.
     PcmFormat format() const { return converter_ ? into_ : format_; }
     // The playing time the file's headers give (a Xing or LAME tag, or the frame count a

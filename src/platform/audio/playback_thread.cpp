@@ -46,15 +46,10 @@ bool convertibleInto(const PcmFormat& own, const PcmFormat& stream) {
            std::int64_t(own.rate) * 10 <= std::int64_t(stream.rate) * 11;
 }
 
-// Opens path converting into `into` where the file's own format differs; in its own format
-// when it cannot be converted.
-std::unique_ptr<MpegDecoder> openInto(std::unique_ptr<MpegDecoder> own, const QString& path,
-                                      const PcmFormat& into, const std::atomic<bool>& cancelled) {
-    if (own->format() == into || !convertibleInto(own->format(), into))
-        return own;
-    QString reason;
-    std::unique_ptr<MpegDecoder> converting = MpegDecoder::open(path, cancelled, &reason, into);
-    return converting && converting->format() == into ? std::move(converting) : std::move(own);
+// Converts the decoder's samples into `into` where they may be; else they stay its own.
+void convertWhereFit(MpegDecoder& decoder, const PcmFormat& into) {
+    if (convertibleInto(decoder.format(), into))
+        decoder.convertInto(into);
 }
 
 // Rounded down: looking once more beats reporting an end late.
@@ -249,8 +244,7 @@ void PlaybackThread::start(const Request& request) {
     // Anything still queued for the output is not wanted: a follower of another path, or
     // (were the owner to start without replacing) a head.
     cutAll();
-    const PcmFormat stream = streamFormatFor(decoder->format());
-    decoder = openInto(std::move(decoder), request.path, stream, cancelled_);
+    convertWhereFit(*decoder, streamFormatFor(decoder->format()));
     head_ = std::make_unique<Playback>(request.generation, request.path, std::move(decoder));
 }
 
@@ -295,7 +289,7 @@ void PlaybackThread::openFollower() {
     // A file of another rate or channel count is converted to the stream's, so it follows
     // without a gap too: opening the output anew would first wait for the end to be heard.
     if (output_->isOpen())
-        decoder = openInto(std::move(decoder), path, output_->format(), cancelled_);
+        convertWhereFit(*decoder, output_->format());
     follower_ = std::make_unique<Playback>(0, path, std::move(decoder));
 }
 
