@@ -6,6 +6,7 @@
 find_package(Qt6 6.4 REQUIRED COMPONENTS DBus)
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(MPG123 REQUIRED IMPORTED_TARGET GLOBAL libmpg123 libsyn123)
+add_library(Mpg123::Mpg123 ALIAS PkgConfig::MPG123)
 pkg_check_modules(PULSE REQUIRED IMPORTED_TARGET GLOBAL libpulse)
 pkg_check_modules(ALSA REQUIRED IMPORTED_TARGET GLOBAL alsa)
 pkg_check_modules(XCB REQUIRED IMPORTED_TARGET GLOBAL xcb xcb-keysyms)
@@ -15,6 +16,6 @@ pkg_check_modules(XCB_XKB REQUIRED IMPORTED_TARGET GLOBAL xcb-xkb)
 
 function(sonavek_link_system_libraries target)
     target_link_libraries(${target} PUBLIC Qt6::DBus
-        PRIVATE PkgConfig::MPG123 PkgConfig::PULSE PkgConfig::ALSA PkgConfig::XCB
+        PRIVATE Mpg123::Mpg123 PkgConfig::PULSE PkgConfig::ALSA PkgConfig::XCB
                 PkgConfig::XCB_XINPUT PkgConfig::XCB_XFIXES PkgConfig::XCB_XKB)
 endfunction()

@@ -1,20 +1,12 @@
 #include "platform/audio/mpg123_player.h"
 
+#include "platform/audio/create_audio_output.h"
 #include "platform/audio/mpeg_decoder.h"
 #include "platform/audio/playback_thread.h"
-#include "platform/audio/pulse_output.h"
 
 namespace sonavek {
 
-namespace {
-
-std::unique_ptr<audio::AudioOutput> makePulseOutput(std::function<void()> wake) {
-    return std::make_unique<audio::PulseOutput>(std::move(wake));
-}
-
-} // namespace
-
-Mpg123Player::Mpg123Player(QObject* parent) : Mpg123Player(&makePulseOutput, parent) {}
+Mpg123Player::Mpg123Player(QObject* parent) : Mpg123Player(&audio::createAudioOutput, parent) {}
 
 Mpg123Player::Mpg123Player(const audio::AudioOutputFactory& makeOutput, QObject* parent)
     : Player(parent) {
