@@ -64,9 +64,11 @@ windows: deps
 		-DCMAKE_CROSSCOMPILING_EMULATOR=$(CURDIR)/scripts/wine-run.sh $(CMAKE_FLAGS) >/dev/null && \
 	cmake --build $(WINDOWS_BUILD_DIR) -j $(JOBS)
 
-# The Windows build's tests (every test of the logic) under wine64, in a wine of the run's own.
+# The Windows build's tests under wine64, in a wine of the run's own inside a test desktop of
+# their own (its X server shows wine's virtual desktop; wine plays into its sound server).
 test-windows: windows
 	prefix=$$(scripts/windows-deps.sh) && \
+	scripts/with-test-desktop.sh --no-tray \
 	scripts/with-wine.sh "$$prefix/qt/bin" "$$prefix/mpg123/bin" -- \
 		ctest --test-dir $(WINDOWS_BUILD_DIR) --output-on-failure --no-tests=error -j 2
 

@@ -47,6 +47,10 @@ mkdir -p "$WINEPREFIX"
 wineserver -p
 wineboot -i >"$base/wineboot.log" 2>&1 || { cat "$base/wineboot.log" >&2; exit 1; }
 cp /usr/share/wine/fonts/* "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || true
+# Windows in a virtual desktop of wine's own, with its taskbar and tray: without it windows
+# have no frames, keys need the focus set by hand and each hide or show stalls.
+wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null 2>&1
+wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1280x800 /f >/dev/null 2>&1
 # A warm-up: the first program after the server starts has been seen to hang for minutes.
 timeout 180 wine cmd /c exit >/dev/null 2>&1 || true
 
