@@ -1,0 +1,14 @@
+#pragma once
+
+#include "services/system_info_launcher.h"
+
+namespace sonavek {
+
+// Starts Windows' System Information (msinfo32), found where its installation records it in the
+// registry: the program's own path, else the folder that holds MSINFO32.EXE.
+class WindowsSystemInfoLauncher final : public SystemInfoLauncher {
+public:
+    bool start() override;
+};
+
+} // namespace sonavek
