@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QSettings>
+#include <map>
 
 namespace sonavek {
 
@@ -35,6 +37,30 @@ void startAt(QFileDialog& dialog, const QStringList& fileNames) {
         dialog.selectFile(first.fileName());
 }
 
+// Qt's file dialog keeps its last folder and history in the settings Qt's widgets share among
+// all the user's programs, and its next use, in the next run too, opens there. Where
+// RunOnlySettings cannot move those settings into the run's own folder (on Windows they live in
+// the registry), they are put back as the dialog found them once it is gone.
+class QtDialogSettingsKept {
+public:
+    QtDialogSettingsKept() : settings_(QSettings::UserScope, QStringLiteral("QtProject")) {
+        settings_.beginGroup(QStringLiteral("FileDialog"));
+        for (const QString& key : settings_.allKeys())
+            found_[key] = settings_.value(key);
+    }
+    ~QtDialogSettingsKept() {
+        settings_.remove(QString()); // the whole group
+        for (const auto& [key, value] : found_)
+            settings_.setValue(key, value);
+    }
+    QtDialogSettingsKept(const QtDialogSettingsKept&) = delete;
+    QtDialogSettingsKept& operator=(const QtDialogSettingsKept&) = delete;
+
+private:
+    QSettings settings_;
+    std::map<QString, QVariant> found_;
+};
+
 } // namespace
 
 QtFileDialog::QtFileDialog(std::function<QWidget*()> owner) : owner_(std::move(owner)) {}
@@ -48,6 +74,7 @@ FileDialogResult QtFileDialog::showSave(const CommonDialogSettings& settings) {
 }
 
 FileDialogResult QtFileDialog::show(const CommonDialogSettings& settings, bool save) {
+    const QtDialogSettingsKept kept; // outlives the dialog, which writes them as it goes
     QFileDialog dialog(owner_ ? owner_() : nullptr, settings.title);
     dialog.setWindowModality(Qt::ApplicationModal);
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);

@@ -5,16 +5,13 @@
 namespace sonavek {
 
 QtTrayIcon::QtTrayIcon(const QIcon& icon, QObject* parent) : TrayIcon(parent), picture_(icon) {
-    connect(&statusNotifier_, &StatusNotifierWatch::changed, this, &TrayIcon::availabilityChanged,
-            Qt::QueuedConnection);
-    connect(&xembed_, &XEmbedTrayWatch::changed, this, &TrayIcon::availabilityChanged,
+    connect(&hosts_, &TrayHostWatch::changed, this, &TrayIcon::availabilityChanged,
             Qt::QueuedConnection);
 }
 
 QSystemTrayIcon& QtTrayIcon::icon() {
     if (!icon_) {
-        // Qt makes the same test as it makes the icon.
-        iconIsStatusNotifierItem_ = statusNotifier_.isPresent();
+        iconIsStatusNotifierItem_ = hosts_.prefersStatusNotifierItem();
         icon_ = std::make_unique<QSystemTrayIcon>(picture_);
         icon_->setToolTip(QStringLiteral("Brumo Sonavek"));
         if (iconIsStatusNotifierItem_ && menu_)
@@ -39,14 +36,14 @@ void QtTrayIcon::setMenu(QMenu* menu) {
 }
 
 bool QtTrayIcon::isStatusNotifierItem() const {
-    return icon_ ? iconIsStatusNotifierItem_ : statusNotifier_.isPresent();
+    return icon_ ? iconIsStatusNotifierItem_ : hosts_.prefersStatusNotifierItem();
 }
 
 bool QtTrayIcon::isAvailable() const {
     // Once made, the icon can only go to a tray of its own kind.
     if (icon_)
-        return iconIsStatusNotifierItem_ ? statusNotifier_.isPresent() : xembed_.isPresent();
-    return statusNotifier_.isPresent() || xembed_.isPresent();
+        return hosts_.isPresent(iconIsStatusNotifierItem_);
+    return hosts_.isPresent(true) || hosts_.isPresent(false);
 }
 
 void QtTrayIcon::add() {

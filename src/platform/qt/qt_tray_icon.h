@@ -1,7 +1,6 @@
 #pragma once
 
-#include "platform/qt/status_notifier_watch.h"
-#include "platform/qt/xembed_tray_watch.h"
+#include "platform/qt/tray_host_watch.h"
 #include "services/tray_icon.h"
 
 #include <QIcon>
@@ -13,10 +12,11 @@ class QMenu;
 
 namespace sonavek {
 
-// The tray icon on Qt: a StatusNotifierItem where a StatusNotifier tray runs (KDE, XFCE,
-// GNOME with the AppIndicator extension), an XEmbed icon where an X11 system tray does.
+// The tray icon on Qt: on Linux a StatusNotifierItem where a StatusNotifier tray runs (KDE,
+// XFCE, GNOME with the AppIndicator extension), an XEmbed icon where an X11 system tray does;
+// on Windows an icon in the taskbar's notification area.
 //
-// Qt picks the kind once per program, when the first icon is made, by whether a
+// On Linux Qt picks the kind once per program, when the first icon is made, by whether a
 // StatusNotifier host is there then. The icon is therefore made at the first add(), when a
 // tray is known to be there, not at start-up: a tray that starts after the program is used.
 class QtTrayIcon : public TrayIcon {
@@ -37,8 +37,8 @@ public:
     // The tray menu. A StatusNotifierItem exports it over com.canonical.dbusmenu: most such
     // trays (XFCE, LXQt, GNOME's extension, KDE) read the item's menu and show it themselves,
     // bringing it up to date through the menu's aboutToShow, and never ask the item to show
-    // one. An XEmbed icon is not given it: Qt would pop it up by itself on a right click,
-    // beside the one the program opens for the same click.
+    // one. An XEmbed icon, and an icon on Windows, is not given it: Qt would pop it up by itself on
+    // a right click, beside the one the program opens for the same click.
     void setMenu(QMenu* menu);
 
     // The icon, made on first use.
@@ -48,8 +48,7 @@ public:
 
 private:
     QIcon picture_;
-    StatusNotifierWatch statusNotifier_;
-    XEmbedTrayWatch xembed_;
+    TrayHostWatch hosts_;
     QPointer<QMenu> menu_;
     std::unique_ptr<QSystemTrayIcon> icon_;
     // The kind Qt chose when the icon was made.
