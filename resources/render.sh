@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Renders the program's pictures from the SVG sources in src/ into images/.
 # Usage: render.sh [--sheet FILE]   --sheet also writes a contact sheet of every image to FILE.
-# Needs rsvg-convert (librsvg2-bin); the sheet needs ImageMagick's montage.
+# Needs rsvg-convert (librsvg2-bin); the Windows icon and the sheet need ImageMagick.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 src="$here/src" out="$here/images"
@@ -20,6 +20,16 @@ render logo.svg 140 106 logo.png
 for name in add remove play pause mute about exit; do
     render "toolbar/$name.svg" 32 32 "toolbar/$name.png"
 done
+
+# The program's icon in the Windows .exe: the sizes Explorer, the taskbar and the title bar ask
+# for at 100 % to 200 % scaling, the small design at 16 px, as on Linux.
+ico=$(mktemp -d)
+rsvg-convert --width 16 --height 16 --output "$ico/16.png" "$src/icon-16.svg"
+for size in 20 24 32 40 48 64 256; do
+    rsvg-convert --width $size --height $size --output "$ico/$size.png" "$src/icon.svg"
+done
+convert "$ico"/{16,20,24,32,40,48,64,256}.png "$out/sonavek.ico"
+rm -rf "$ico"
 
 if [ "${1:-}" = "--sheet" ] && [ -n "${2:-}" ]; then
     # Each picture on white and on the dialogs' grey, and the background tiled 2 x 2 to
