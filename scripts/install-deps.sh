@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
     # build
-    cmake g++ make pkg-config clang-format
+    cmake g++ make pkg-config clang-format ccache
     qt6-base-dev qt6-base-dev-tools libqt6svg6
     libmpg123-dev mpg123 libpulse-dev libasound2-dev
     libxcb1-dev libxcb-keysyms1-dev libx11-dev libx11-xcb-dev libxcb-xinput-dev libxcb-xfixes0-dev
