@@ -36,8 +36,9 @@ cleanup() {
 trap cleanup EXIT INT TERM
 
 export WINEPREFIX="$base/prefix" WINEARCH=win64 WINEDEBUG=-all
-# No Mono or Gecko installer: the programs need neither.
-export WINEDLLOVERRIDES="mscoree,mshtml="
+# No Mono or Gecko installer: the programs need neither. No menu entries of the caller's
+# desktop for the Start-menu entries an installer makes.
+export WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe="
 # Nothing of the caller's desktop: wine's own helpers (a browser for a link) stay quiet.
 export BROWSER=/bin/true
 unset WINEPATH
