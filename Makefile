@@ -74,12 +74,14 @@ windows: deps
 	cmake -S . -B $(WINDOWS_BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 		-DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64-x86_64.cmake \
 		-DCMAKE_PREFIX_PATH="$$prefix/qt;$$prefix/mpg123" -DQT_HOST_PATH=/usr \
-		-DCMAKE_CROSSCOMPILING_EMULATOR=$(CURDIR)/scripts/wine-run.sh $(LAUNCHER) $(CMAKE_FLAGS) >/dev/null && \
+		-DCMAKE_CROSSCOMPILING_EMULATOR=$(CURDIR)/scripts/wine-run.sh \
+		-DSONAVEK_LINUX_BUILD_DIR=$(CURDIR)/$(BUILD_DIR) $(LAUNCHER) $(CMAKE_FLAGS) >/dev/null && \
 	cmake --build $(WINDOWS_BUILD_DIR) -j $(JOBS)
 
 # The Windows build's tests under wine64, in a wine of the run's own inside a test desktop of
-# their own (its X server shows wine's virtual desktop; wine plays into its sound server).
-test-windows: windows
+# their own (its X server shows wine's virtual desktop; wine plays into its sound server). The
+# end-to-end test's driver, on the Linux side of wine, comes from the Linux build.
+test-windows: windows build
 	prefix=$$(scripts/windows-deps.sh) && \
 	scripts/with-test-desktop.sh --no-tray \
 	scripts/with-wine.sh "$$prefix/qt/bin" "$$prefix/mpg123/bin" -- \
