@@ -34,6 +34,13 @@ ComPtr<IMMDeviceEnumerator> systemEnumerator() {
     return enumerator;
 }
 
+// Takes over a new COM object's first reference. Not ComPtr::Attach: MinGW's adds one.
+template <typename T> ComPtr<T> adopt(T* object) {
+    ComPtr<T> owner;
+    *owner.GetAddressOf() = object;
+    return owner;
+}
+
 } // namespace
 
 // Hears the system's news of devices and of one device's volume. The system calls it on
@@ -148,7 +155,7 @@ bool EndpointMixer::open() {
         close();
         return false;
     }
-    deviceListener_.Attach(new Listener(this, 0, ownContext_));
+    deviceListener_ = adopt(new Listener(this, 0, ownContext_));
     if (FAILED(enumerator_->RegisterEndpointNotificationCallback(deviceListener_.Get()))) {
         // Without news of devices the mixer still works on the default one of now.
         deviceListener_->forget();
@@ -234,7 +241,7 @@ bool EndpointMixer::attachDefaultDevice() {
     }
     known_ = *channels;
     balance_ = silent(known_) ? std::vector<float>(known_.size(), 1.0f) : known_;
-    volumeListener_.Attach(new Listener(this, attachment_, ownContext_));
+    volumeListener_ = adopt(new Listener(this, attachment_, ownContext_));
     if (FAILED(volume_->RegisterControlChangeNotify(volumeListener_.Get()))) {
         volumeListener_->forget();
         volumeListener_.Reset();
