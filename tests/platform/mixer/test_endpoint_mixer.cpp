@@ -129,49 +129,61 @@ private slots:
     }
 
     // Silence has no balance of its own: the one from before it comes back, whether this
-    // mixer or someone else made the silence; and many writes in a row do not wear it down.
+    // mixer or someone else made the silence; and many writes in a row leave it as it was,
+    // none of them taken for a change made elsewhere.
     void balanceSurvivesSilenceAndManyWrites() {
-        const ComPtr<FakeDevice> speakers = makeDevice(L"speakers", {0.6f, 0.3f});
+        const ComPtr<FakeDevice> speakers = makeDevice(L"speakers", {0.6f, 0.2f});
         System system(speakers);
         QVERIFY(system.ready());
         QSignalSpy changes(system.mixer.get(), &Mixer::levelChanged);
+        const float share = 0.2f / 0.6f;
 
         QVERIFY(system.mixer->writeLevel(system.control, 0));
         COMPARE_CHANNELS(speakers->volume->channels(), (std::vector<float>{0.0f, 0.0f}));
-        for (quint32 level = 1; level <= 200; ++level)
-            QVERIFY(system.mixer->writeLevel(system.control, level));
+        for (quint32 level = 1; level <= 300; ++level) {
+            QVERIFY(system.mixer->writeLevel(system.control, level * 7));
+            // The fakes send their news before a write returns: it is in by now.
+            QCoreApplication::processEvents();
+        }
         QVERIFY(system.mixer->writeLevel(system.control, 65535));
-        COMPARE_CHANNELS(speakers->volume->channels(), (std::vector<float>{1.0f, 0.5f}));
+        QCOMPARE(speakers->volume->channels(), (std::vector<float>{1.0f, share}));
 
         speakers->volume->changeElsewhere({0.0f, 0.0f});
         QTRY_COMPARE(changes.size(), 1);
         QCOMPARE(changes.takeFirst().at(0).toUInt(), 0u);
         QVERIFY(system.mixer->writeLevel(system.control, 32768));
         COMPARE_CHANNELS(speakers->volume->channels(),
-                         (std::vector<float>{scalar(32768), scalar(32768) / 2}));
+                         (std::vector<float>{scalar(32768), scalar(32768) * share}));
     }
 
     // Changes made elsewhere are reported once each, with the level they leave; the mixer's
-    // own writes are not. News is passed on in order, so a write's report would come before
-    // the report of a change made after it.
+    // own writes are not.
     void reportsChangesMadeElsewhereOnly() {
         const ComPtr<FakeDevice> speakers = makeDevice(L"speakers", {0.5f, 0.5f});
         System system(speakers);
         QVERIFY(system.ready());
         QSignalSpy changes(system.mixer.get(), &Mixer::levelChanged);
 
-        for (quint32 level : {0u, 1000u, 30000u})
+        // The fakes send their news before a call returns, so after processEvents() every
+        // piece of news is handled.
+        for (quint32 level : {0u, 1000u, 30000u}) {
             QVERIFY(system.mixer->writeLevel(system.control, level));
+            QCoreApplication::processEvents();
+        }
+        QCOMPARE(changes.size(), 0);
         // Two channels set one by one: two pieces of news, one change.
         speakers->volume->changeElsewhere({0.2f, 0.4f});
-        QTRY_VERIFY(!changes.isEmpty());
-        QVERIFY(system.mixer->writeLevel(system.control, 65535));
-        speakers->volume->changeElsewhere({0.15f, 0.15f});
-        QTRY_COMPARE(changes.size(), 2);
-        QCOMPARE(changes.at(0).at(0).toUInt(), 26214u); // 0.4 x 65535 = 26214.0
-        QCOMPARE(changes.at(1).at(0).toUInt(), 9830u);  // 0.15 x 65535 = 9830.25
+        QTRY_COMPARE(changes.size(), 1);
         QCoreApplication::processEvents();
-        QCOMPARE(changes.size(), 2);
+        QCOMPARE(changes.size(), 1);
+        QCOMPARE(changes.takeFirst().at(0).toUInt(), 26214u); // 0.4 x 65535 = 26214.0
+
+        QVERIFY(system.mixer->writeLevel(system.control, 65535));
+        QCoreApplication::processEvents();
+        QCOMPARE(changes.size(), 0);
+        speakers->volume->changeElsewhere({0.15f, 0.15f});
+        QTRY_COMPARE(changes.size(), 1);
+        QCOMPARE(changes.takeFirst().at(0).toUInt(), 9830u); // 0.15 x 65535 = 9830.25
         QCOMPARE(system.mixer->readLevel(system.control), std::optional<quint32>(9830));
     }
 
