@@ -1,7 +1,13 @@
 #include "platform/mixer/create_system_mixer.h"
 #include "platform/mixer/endpoint_mixer.h"
 
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QTest>
+#include <cstdio>
+#include <cstring>
 
 using namespace sonavek;
 using Microsoft::WRL::ComPtr;
@@ -25,6 +31,47 @@ ComPtr<IAudioEndpointVolume> defaultEndpointVolume() {
                                 reinterpret_cast<void**>(volume.GetAddressOf()))))
         return nullptr;
     return volume;
+}
+
+// The child's part in opensNoMixerWithoutAnyOutputDevice: says whether the mixer opens.
+constexpr char openOnlyArgument[] = "--open-the-mixer-only";
+
+int openTheMixerOnly() {
+    const std::unique_ptr<Mixer> mixer = createSystemMixer();
+    std::fputs(mixer->open() ? "opened\n" : "not opened\n", stdout);
+    return 0;
+}
+
+// Runs this program's child part as a copy of its own with wine's audio drivers on or off;
+// what it said. Wine takes the drivers to leave out from its registry, for the copy's name
+// alone, so nothing else running in this wine loses them.
+QString openInAChild(bool withAudioDrivers) {
+    const QString name = QStringLiteral("sonavek_mixer_child_%1.exe").arg(GetCurrentProcessId());
+    const QString copy = QDir::temp().filePath(name);
+    QFile::remove(copy);
+    if (!QFile::copy(QCoreApplication::applicationFilePath(), copy))
+        return QStringLiteral("not copied");
+    const std::wstring settings = L"Software\\Wine\\AppDefaults\\" + name.toStdWString();
+    const auto cleanUp = qScopeGuard([&] {
+        RegDeleteTreeW(HKEY_CURRENT_USER, settings.c_str());
+        QFile::remove(copy);
+    });
+    if (!withAudioDrivers) {
+        HKEY key = nullptr;
+        if (RegCreateKeyExW(HKEY_CURRENT_USER, (settings + L"\\DllOverrides").c_str(), 0, nullptr,
+                            0, KEY_SET_VALUE, nullptr, &key, nullptr) != ERROR_SUCCESS)
+            return QStringLiteral("no registry key");
+        // An empty value leaves the library out.
+        for (const wchar_t* driver : {L"winepulse.drv", L"winealsa.drv", L"wineoss.drv"})
+            RegSetValueExW(key, driver, 0, REG_SZ, reinterpret_cast<const BYTE*>(L""),
+                           sizeof(wchar_t));
+        RegCloseKey(key);
+    }
+    QProcess child;
+    child.start(copy, {QString::fromLatin1(openOnlyArgument)});
+    if (!child.waitForFinished(120000) || child.exitCode() != 0)
+        return QStringLiteral("failed: ") + child.errorString();
+    return QString::fromLatin1(child.readAllStandardOutput()).trimmed();
 }
 
 } // namespace
@@ -68,7 +115,20 @@ private slots:
         QVERIFY(!mixer->readLevel(control));
         QVERIFY(!mixer->writeLevel(control, 30000));
     }
+
+    // Wine without its audio drivers has no device enumerator at all: the system has no
+    // output device to open. Only a new program takes the drivers it is told to leave out.
+    void opensNoMixerWithoutAnyOutputDevice() {
+        QCOMPARE(openInAChild(true), QStringLiteral("opened"));
+        QCOMPARE(openInAChild(false), QStringLiteral("not opened"));
+    }
 };
 
-QTEST_GUILESS_MAIN(TestEndpointMixerOnWine)
+int main(int argc, char** argv) {
+    QCoreApplication application(argc, argv);
+    if (argc == 2 && std::strcmp(argv[1], openOnlyArgument) == 0)
+        return openTheMixerOnly();
+    TestEndpointMixerOnWine test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "test_endpoint_mixer_on_wine.moc"
