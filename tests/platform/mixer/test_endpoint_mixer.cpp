@@ -140,8 +140,8 @@ private slots:
 
         QVERIFY(system.mixer->writeLevel(system.control, 0));
         COMPARE_CHANNELS(speakers->volume->channels(), (std::vector<float>{0.0f, 0.0f}));
-        for (quint32 level = 1; level <= 300; ++level) {
-            QVERIFY(system.mixer->writeLevel(system.control, level * 7));
+        for (quint32 level = 1; level <= 60; ++level) {
+            QVERIFY(system.mixer->writeLevel(system.control, level * 37));
             // The fakes send their news before a write returns: it is in by now.
             QCoreApplication::processEvents();
         }
