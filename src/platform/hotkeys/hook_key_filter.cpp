@@ -167,8 +167,15 @@ bool HookKeyFilter::exactlyCtrlAndAlt() const {
 HookKeyDecision HookKeyFilter::hotKey(HotKey key, const HookKeyEvent& event) {
     const auto found = held_.constFind(event.virtualKey);
     if (event.up) {
-        if (found == held_.constEnd())
-            return {}; // held before the hook began
+        if (found == held_.constEnd()) {
+            // Its press was never seen: under wine the X server keeps Ctrl+Alt with the
+            // keypad's + and - for itself and gives only the release. It acts, and passes on
+            // like any key whose press went elsewhere.
+            HookKeyDecision decision;
+            if (hotKeys_ && exactlyCtrlAndAlt())
+                decision.released = key;
+            return decision;
+        }
         const Owner owner = *found;
         held_.erase(found);
         if (owner == Owner::Focused)

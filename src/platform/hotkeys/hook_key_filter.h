@@ -40,7 +40,8 @@ struct HookKeyDecision {
 // A hot key is a watched key pressed with exactly Ctrl and Alt (not Shift, not Win) and acts at
 // its release if Ctrl and Alt are still held, once per press. Its press, repeats and release
 // are swallowed, so the focused program never sees half of it; a watched key pressed without
-// the modifiers stays the focused program's, repeats and release included.
+// the modifiers stays the focused program's, repeats and release included. A release with
+// exactly Ctrl and Alt held whose press was never seen acts too, and passes on.
 // AltGr is not Ctrl+Alt: on layouts that have it, Windows sends a made-up left Ctrl (scan code
 // 0x21D, or over a remote session a plain one with the same time stamp) before the right Alt.
 // That Ctrl and that right Alt are neither Ctrl nor Alt here, so AltGr+S types its letter.

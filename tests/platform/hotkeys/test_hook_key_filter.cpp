@@ -102,7 +102,12 @@ private slots:
         row("keypad + alone", "Add+ Add-", ". .");
         // A key the focused program got the press of keeps it, repeats and release included.
         row("key held before Ctrl+Alt", "S+ LC+ LA+ S* S- LA- LC-", ". . . . . . .");
-        row("key held before the hook began", "LC+ LA+ S- LA- LC-", ". . . . .");
+        // Under wine the X server keeps Ctrl+Alt+keypad + and - for itself and gives only
+        // their release.
+        row("a release whose press was not seen", "LC+ LA+ Add- LA- LC-", ". . .Add . .");
+        row("... without Ctrl and Alt", "LC+ Add- LC- LA+ Sub- LA- Add-", ". . . . . . .");
+        row("... with Shift as well", "LC+ LA+ LS+ Sub- LS- LA- LC-", ". . . . . . .");
+        row("... not taken", "nohot LC+ LA+ Add- LA- LC-", ". . . . .");
         // AltGr+S types ś on a Polish keyboard: Windows reports AltGr as its own Ctrl and the
         // right Alt.
         row("AltGr", "GC+ RA+ S+ S- GC- RA-", ". . . . . .");
