@@ -16,6 +16,7 @@
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
+#include <utility>
 #include <windows.h>
 
 using namespace sonavek;
@@ -197,6 +198,8 @@ private slots:
     }
 
     void cleanup() {
+        if (probe_)
+            UnhookWindowsHookEx(std::exchange(probe_, nullptr));
         spy_.reset();
         source_.reset();
         window_.reset();
@@ -214,6 +217,8 @@ private slots:
         QTest::newRow("R") << ctrlAlt << "r" << QList<HotKey>{HotKey::R} << none;
         QTest::newRow("S") << ctrlAlt << "s" << QList<HotKey>{HotKey::S} << none;
         QTest::newRow("X") << ctrlAlt << "x" << QList<HotKey>{HotKey::X} << none;
+        // The X server keeps the presses of Ctrl+Alt with the keypad's + and - for itself
+        // (they switch video modes there): wine sees only their release, which acts.
         QTest::newRow("keypad +") << ctrlAlt << "KP_Add" << QList<HotKey>{HotKey::KeypadPlus}
                                   << none;
         QTest::newRow("keypad -") << ctrlAlt << "KP_Subtract" << QList<HotKey>{HotKey::KeypadMinus}
