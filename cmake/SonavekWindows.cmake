@@ -17,4 +17,6 @@ function(sonavek_link_system_libraries target)
     target_link_libraries(${target} PRIVATE Mpg123::Mpg123)
     # The mixer: COM and the audio devices' interfaces.
     target_link_libraries(${target} PRIVATE ole32 uuid)
+    # The keyboard hook and the window messages of the hot keys.
+    target_link_libraries(${target} PRIVATE user32)
 endfunction()
