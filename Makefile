@@ -8,6 +8,13 @@ WINDOWS_BUILD_DIR ?= build-windows
 FUZZ_SECONDS ?= 600
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
+# Every build compiles through ccache, whose cache lives outside the clone (~/.cache/ccache):
+# another clone on the same machine compiles only what changed. Paths are hashed relative to
+# the clone, so clones in other folders share the cache (a cached object's debug information
+# then names the folder of the clone that compiled it first).
+LAUNCHER = -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache
+export CCACHE_BASEDIR := $(CURDIR)
+export CCACHE_NOHASHDIR := true
 # make soak: how long, and which build it drives (build-asan: under the leak checker).
 SOAK_MINUTES ?= 30
 SOAK_BUILD ?= $(BUILD_DIR)
@@ -18,27 +25,33 @@ export SOAK_MINUTES
 TSAN_TESTS = ^(test_mpg123_player_.*|test_pulse_mixer|test_mixer_without_server|test_key_release_filter|test_xcb_hot_key_source|test_hot_keys_without_x11)$$
 
 .PHONY: run test deps build build-asan build-tsan test-release test-asan test-tsan test-pipewire \
-	bench build-fuzz fuzz soak soak-asan soak-real format format-check clean windows test-windows
+	bench build-fuzz fuzz soak soak-asan soak-real format format-check clean windows test-windows \
+	windows-deps-background
 
 run: build
 	scripts/run.sh $(BUILD_DIR)
 
-# The Linux suites first, then the logic's tests built for Windows, under wine.
-test: format-check test-release test-asan test-tsan test-windows
+# The Linux suites first, then the Windows build's tests, under wine. On a machine without
+# them yet, Qt and libmpg123 for Windows build in the background meanwhile, at the lowest
+# priority: they take the time the Linux tests leave idle while they wait on sound and windows.
+test: format-check windows-deps-background test-release test-asan test-tsan test-windows
+
+windows-deps-background: deps
+	scripts/windows-deps.sh --background
 
 deps:
 	scripts/install-deps.sh
 
 build: deps
-	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS) >/dev/null
+	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(LAUNCHER) $(CMAKE_FLAGS) >/dev/null
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
 build-asan: deps
-	cmake -S . -B $(ASAN_BUILD_DIR) -DCMAKE_BUILD_TYPE=Debug -DSONAVEK_SANITIZE=ON $(CMAKE_FLAGS) >/dev/null
+	cmake -S . -B $(ASAN_BUILD_DIR) -DCMAKE_BUILD_TYPE=Debug -DSONAVEK_SANITIZE=ON $(LAUNCHER) $(CMAKE_FLAGS) >/dev/null
 	cmake --build $(ASAN_BUILD_DIR) -j $(JOBS)
 
 build-tsan: deps
-	cmake -S . -B $(TSAN_BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSONAVEK_TSAN=ON $(CMAKE_FLAGS) >/dev/null
+	cmake -S . -B $(TSAN_BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSONAVEK_TSAN=ON $(LAUNCHER) $(CMAKE_FLAGS) >/dev/null
 	cmake --build $(TSAN_BUILD_DIR) -j $(JOBS) --target tsan_tests
 
 # The whole suite, inside a private test desktop (X server, tray host, sound server).
@@ -61,12 +74,14 @@ windows: deps
 	cmake -S . -B $(WINDOWS_BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 		-DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64-x86_64.cmake \
 		-DCMAKE_PREFIX_PATH="$$prefix/qt;$$prefix/mpg123" -DQT_HOST_PATH=/usr \
-		-DCMAKE_CROSSCOMPILING_EMULATOR=$(CURDIR)/scripts/wine-run.sh $(CMAKE_FLAGS) >/dev/null && \
+		-DCMAKE_CROSSCOMPILING_EMULATOR=$(CURDIR)/scripts/wine-run.sh \
+		-DSONAVEK_LINUX_BUILD_DIR=$(CURDIR)/$(BUILD_DIR) $(LAUNCHER) $(CMAKE_FLAGS) >/dev/null && \
 	cmake --build $(WINDOWS_BUILD_DIR) -j $(JOBS)
 
 # The Windows build's tests under wine64, in a wine of the run's own inside a test desktop of
-# their own (its X server shows wine's virtual desktop; wine plays into its sound server).
-test-windows: windows
+# their own (its X server shows wine's virtual desktop; wine plays into its sound server). The
+# end-to-end test's driver, on the Linux side of wine, comes from the Linux build.
+test-windows: windows build
 	prefix=$$(scripts/windows-deps.sh) && \
 	scripts/with-test-desktop.sh --no-tray \
 	scripts/with-wine.sh "$$prefix/qt/bin" "$$prefix/mpg123/bin" -- \
@@ -81,7 +96,7 @@ test-pipewire: build
 # UndefinedBehaviorSanitizer; each runs FUZZ_SECONDS, two at a time.
 build-fuzz: deps
 	cmake -S . -B $(FUZZ_BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-		-DCMAKE_CXX_COMPILER=clang++-14 -DSONAVEK_FUZZ=ON $(CMAKE_FLAGS) >/dev/null
+		-DCMAKE_CXX_COMPILER=clang++-14 -DSONAVEK_FUZZ=ON $(LAUNCHER) $(CMAKE_FLAGS) >/dev/null
 	cmake --build $(FUZZ_BUILD_DIR) -j $(JOBS) --target fuzz_targets
 
 fuzz: build-fuzz
@@ -92,7 +107,7 @@ fuzz: build-fuzz
 # not grow in memory by 2 MB or more after the first minute. The seed it prints replays a run
 # (SOAK_SEED=...).
 soak: deps
-	cmake -S . -B $(SOAK_BUILD) $(if $(filter $(ASAN_BUILD_DIR),$(SOAK_BUILD)),-DCMAKE_BUILD_TYPE=Debug -DSONAVEK_SANITIZE=ON,-DCMAKE_BUILD_TYPE=RelWithDebInfo) $(CMAKE_FLAGS) >/dev/null
+	cmake -S . -B $(SOAK_BUILD) $(if $(filter $(ASAN_BUILD_DIR),$(SOAK_BUILD)),-DCMAKE_BUILD_TYPE=Debug -DSONAVEK_SANITIZE=ON,-DCMAKE_BUILD_TYPE=RelWithDebInfo) $(LAUNCHER) $(CMAKE_FLAGS) >/dev/null
 	cmake --build $(SOAK_BUILD) -j $(JOBS) --target sonavek_soak
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan.supp:print_suppressions=0 \
 		scripts/with-test-desktop.sh $(SOAK_BUILD)/tests/soak/sonavek_soak
@@ -106,7 +121,7 @@ soak-asan:
 # more after the first minute, read by mapping (heap, the X server's shared images, the rest).
 # SOAK_SEED=... replays a run's choices; SOAK_MINUTES=3 is a short run.
 soak-real: deps
-	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS) >/dev/null
+	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(LAUNCHER) $(CMAKE_FLAGS) >/dev/null
 	cmake --build $(BUILD_DIR) -j $(JOBS) --target sonavek
 	scripts/with-test-desktop.sh tests/soak/soak_real_binary.sh $(BUILD_DIR)/sonavek
 

@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
     # build
-    cmake g++ make pkg-config clang-format
+    cmake g++ make pkg-config clang-format ccache
     qt6-base-dev qt6-base-dev-tools libqt6svg6
     libmpg123-dev mpg123 libpulse-dev libasound2-dev
     libxcb1-dev libxcb-keysyms1-dev libx11-dev libx11-xcb-dev libxcb-xinput-dev libxcb-xfixes0-dev
@@ -13,8 +13,8 @@ packages=(
     qt6-wayland
     # the desktop's URL handler launcher
     xdg-utils
-    # test desktop: X server, tray host, session bus, sound server, key injection
-    xvfb xauth xdotool trayer dbus dbus-x11 pulseaudio pulseaudio-utils x11-utils
+    # test desktop: X server, tray host, session bus, sound server, key injection, keyboard layouts
+    xvfb xauth xdotool x11-xkb-utils trayer dbus dbus-x11 pulseaudio pulseaudio-utils x11-utils
     # the desktop's media controls, as a media-key daemon or applet drives them
     playerctl
     # the same sound tests on PipeWire, the sound server of most desktops today

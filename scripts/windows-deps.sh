@@ -10,6 +10,8 @@
 # come through an apt configuration of the cache's own.
 #
 # Usage: windows-deps.sh            prints the cache folder's prefix (bin/, lib/, include/)
+#        windows-deps.sh --background   does the same work in the background, at the lowest
+#                                       priority, and returns at once; a later call waits for it
 # SONAVEK_WINDOWS_CACHE overrides where the cache lives.
 set -euo pipefail
 
@@ -25,6 +27,15 @@ else
 fi
 mkdir -p "$cache"
 log() { echo "windows-deps: $*" >&2; }
+
+if [ "${1:-}" = --background ]; then
+    log "preparing Qt and libmpg123 for Windows in the background (log: $cache/background.log)"
+    nohup nice -n 19 "$0" >"$cache/background.log" 2>&1 </dev/null &
+    exit 0
+fi
+# One run at a time: a second waits for the first (the background one) and finds its work done.
+exec 9>"$cache/lock"
+flock 9
 
 # --- the machine's packages --------------------------------------------------------------------
 packages=(

@@ -36,8 +36,9 @@ cleanup() {
 trap cleanup EXIT INT TERM
 
 export WINEPREFIX="$base/prefix" WINEARCH=win64 WINEDEBUG=-all
-# No Mono or Gecko installer: the programs need neither.
-export WINEDLLOVERRIDES="mscoree,mshtml="
+# No Mono or Gecko installer: the programs need neither. No menu entries of the caller's
+# desktop for the Start-menu entries an installer makes.
+export WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe="
 # Nothing of the caller's desktop: wine's own helpers (a browser for a link) stay quiet.
 export BROWSER=/bin/true
 unset WINEPATH
@@ -51,6 +52,10 @@ cp /usr/share/wine/fonts/* "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || t
 # have no frames, keys need the focus set by hand and each hide or show stalls.
 wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null 2>&1
 wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1280x800 /f >/dev/null 2>&1
+# The desktop the prefix's set-up started is not a virtual one: a fresh server starts the next.
+wineserver -k
+wineserver -w
+wineserver -p
 # A warm-up: the first program after the server starts has been seen to hang for minutes.
 timeout 180 wine cmd /c exit >/dev/null 2>&1 || true
 

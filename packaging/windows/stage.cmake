@@ -1,0 +1,88 @@
+# Lays out the installed tree of the Windows program in STAGE, as the installer copies it:
+# the program, the DLLs it loads (Qt's, libmpg123's and the compiler's runtime), Qt's plugins in
+# the folders Qt looks for beside the program, and the licence texts of those libraries. Writes
+# files.nsh and unfiles.nsh, the installer's lines for exactly these files.
+#
+# cmake -DSTAGE=... -DPROGRAM=... -DICON=... -DDLLS=a.dll|b.dll -DPLATFORM_PLUGIN=...
+#       -DSTYLE_PLUGIN=... -DLICENCES=name=file|... -DSTRIP=<mingw strip> -P stage.cmake
+# The program and the DLLs are installed without their debugging information (the compiler's
+# C++ runtime alone carries 20 MB of it); the build keeps it.
+foreach(variable STAGE PROGRAM ICON DLLS PLATFORM_PLUGIN STYLE_PLUGIN LICENCES STRIP)
+    if(NOT DEFINED ${variable})
+        message(FATAL_ERROR "stage.cmake: ${variable} is not given")
+    endif()
+endforeach()
+string(REPLACE "|" ";" DLLS "${DLLS}")
+string(REPLACE "|" ";" LICENCES "${LICENCES}")
+
+file(REMOVE_RECURSE "${STAGE}")
+set(installed "")
+function(stage source into)
+    if(NOT EXISTS "${source}")
+        message(FATAL_ERROR "stage.cmake: ${source} is missing")
+    endif()
+    file(COPY "${source}" DESTINATION "${STAGE}/${into}")
+    get_filename_component(name "${source}" NAME)
+    if(name MATCHES "\\.(exe|dll)$")
+        execute_process(COMMAND "${STRIP}" --strip-debug "${STAGE}/${into}/${name}"
+            RESULT_VARIABLE stripped)
+        if(NOT stripped EQUAL 0)
+            message(FATAL_ERROR "stage.cmake: could not strip ${name}")
+        endif()
+    endif()
+    if(into STREQUAL ".")
+        list(APPEND installed "${name}")
+    else()
+        list(APPEND installed "${into}/${name}")
+    endif()
+    set(installed "${installed}" PARENT_SCOPE)
+endfunction()
+
+stage("${PROGRAM}" .)
+foreach(dll IN LISTS DLLS)
+    stage("${dll}" .)
+endforeach()
+stage("${PLATFORM_PLUGIN}" platforms)
+stage("${STYLE_PLUGIN}" styles)
+foreach(entry IN LISTS LICENCES)
+    string(REGEX MATCH "^([^=]+)=(.*)$" matched "${entry}")
+    set(folder "licences/${CMAKE_MATCH_1}")
+    stage("${CMAKE_MATCH_2}" "${folder}")
+endforeach()
+
+# The installer's own icon, not installed.
+file(COPY "${ICON}" DESTINATION "${STAGE}")
+get_filename_component(icon_name "${ICON}" NAME)
+if(NOT icon_name STREQUAL "sonavek.ico")
+    file(RENAME "${STAGE}/${icon_name}" "${STAGE}/sonavek.ico")
+endif()
+
+set(files "")
+set(unfiles "")
+set(folders "")
+foreach(path IN LISTS installed)
+    string(REPLACE "/" "\\" windows_path "${path}")
+    get_filename_component(folder "${path}" DIRECTORY)
+    if(folder)
+        string(REPLACE "/" "\\" windows_folder "${folder}")
+        string(APPEND files "SetOutPath \"$INSTDIR\\${windows_folder}\"\n")
+        while(folder)
+            list(APPEND folders "${folder}")
+            get_filename_component(folder "${folder}" DIRECTORY)
+        endwhile()
+    else()
+        string(APPEND files "SetOutPath \"$INSTDIR\"\n")
+    endif()
+    string(APPEND files "File \"${STAGE}/${path}\"\n")
+    string(APPEND unfiles "Delete \"$INSTDIR\\${windows_path}\"\n")
+endforeach()
+string(APPEND files "SetOutPath \"$INSTDIR\"\n")
+# A folder sorts after its parent, so in descending order each is empty when its turn comes.
+list(REMOVE_DUPLICATES folders)
+list(SORT folders ORDER DESCENDING)
+foreach(folder IN LISTS folders)
+    string(REPLACE "/" "\\" windows_folder "${folder}")
+    string(APPEND unfiles "RMDir \"$INSTDIR\\${windows_folder}\"\n")
+endforeach()
+file(WRITE "${STAGE}/files.nsh" "${files}")
+file(WRITE "${STAGE}/unfiles.nsh" "${unfiles}")

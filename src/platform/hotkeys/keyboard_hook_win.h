@@ -1,0 +1,79 @@
+#pragma once
+
+#include "platform/hotkeys/hook_key_filter.h"
+
+#include <QObject>
+#include <atomic>
+#include <functional>
+#include <future>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+namespace sonavek {
+
+// The process's one low-level keyboard hook (WH_KEYBOARD_LL), shared by the hot keys and the
+// media keys. It runs on a thread of its own with its own message loop: Windows drops a hook
+// that answers too slowly, so it never waits on the UI thread, whose work may take long; what
+// it acts on is posted there. HookKeyFilter decides.
+// Copies of the program share the keys through a named mutex of the session: the copy that
+// holds it has them; the others pass every key on and take them when it ends (or is killed),
+// their hook thread waiting on the mutex.
+class KeyboardHook {
+public:
+    // The process's hook, set when the first user asks for it and removed after the last.
+    static std::shared_ptr<KeyboardHook> acquire();
+    ~KeyboardHook();
+    KeyboardHook(const KeyboardHook&) = delete;
+    KeyboardHook& operator=(const KeyboardHook&) = delete;
+
+    // Whether the system let the hook be set.
+    bool isSet() const { return set_; }
+    // Whether this copy holds the keys: no other copy of the program does.
+    bool holdsKeys() const { return holds_; }
+
+    // Who hears the keys. The functions run on the thread of context, never after remove().
+    // An empty function: not wanted (the hot keys, the media keys).
+    struct Listener {
+        QObject* context = nullptr;
+        std::function<void(HotKey)> hotKeyReleased;
+        std::function<void(MediaCommand)> mediaKeyPressed;
+        // The keys another copy held are this copy's now.
+        std::function<void()> keysTaken;
+    };
+    struct Added {
+        int id;
+        bool holdsKeys;
+    };
+    Added add(Listener listener);
+    void remove(int id);
+
+private:
+    KeyboardHook();
+    void run(std::promise<void>& ready);
+    void takeKeys();
+    // The filter takes the keys someone wants while this copy holds them. Under lock_.
+    void updateFilter();
+    // Under lock_: runs function on each listener's thread for those that have one.
+    template <typename Select> void post(Select select);
+
+    friend struct KeyboardHookProc;
+    bool onKey(const HookKeyEvent& event);
+
+    struct Entry {
+        Listener listener;
+        std::shared_ptr<bool> alive; // read and cleared on the listener's own thread
+    };
+
+    std::mutex lock_;
+    HookKeyFilter filter_;
+    std::map<int, Entry> listeners_;
+    int nextId_ = 1;
+    std::atomic<bool> set_ = false;
+    std::atomic<bool> holds_ = false;
+    unsigned long threadId_ = 0;
+    std::thread thread_;
+};
+
+} // namespace sonavek
