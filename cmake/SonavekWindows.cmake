@@ -15,4 +15,6 @@ add_compile_definitions(UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX)
 
 function(sonavek_link_system_libraries target)
     target_link_libraries(${target} PRIVATE Mpg123::Mpg123)
+    # The audio output: COM (ole32) and WASAPI's interface ids (uuid).
+    target_link_libraries(${target} PRIVATE ole32 uuid)
 endfunction()
