@@ -23,8 +23,8 @@ constexpr int kRate = 44100; // the recording's: mono, 16-bit
 // The longest a stop or pause may take to be heard. The output holds half a second, so one
 // that waited for that (instead of dropping or holding it) would show.
 constexpr double kPrompt = 0.150;
-// A tone's length as heard: the analysis's 20 ms window at each end, and one of wine's
-// drop-outs (up to 60 ms measured) inside.
+// A tone's length as heard, gaps left out: where two tones meet, the window between them
+// goes to one of them; and the stream's own start.
 constexpr double kLengthTolerance = 0.080;
 // The recording shows the end of what played once this much silence follows it.
 constexpr double kQuietAfter = 0.400;
@@ -59,32 +59,83 @@ double seconds(qint64 frames) {
     return double(frames) / kRate;
 }
 
-// Whether a tone heard is the one expected. A drop-out inside an analysis window bends the
-// frequency found there by a few per cent; the tones played in a row here differ by 12 % at
+// Whether a tone heard is the one expected: the tones played in a row here differ by 12 % at
 // least.
 bool sameTone(double found, double expected) {
     return std::abs(found / expected - 1) <= 0.05;
 }
 
-// Runs of one tone split by a drop-out (and the bent bits around it) joined again, with the
-// frequency of the longest piece.
-std::vector<ToneRun> joined(const std::vector<ToneRun>& runs) {
-    std::vector<ToneRun> out;
-    qint64 longest = 0;
-    for (const ToneRun& run : runs) {
-        if (!out.empty() && std::abs(run.frequency / out.back().frequency - 1) <= 0.1 &&
-            seconds(run.begin - out.back().end) < 0.1) {
-            out.back().end = run.end;
-            if (run.frames() > longest) {
-                out.back().frequency = run.frequency;
-                longest = run.frames();
+// The tones heard, 20 ms window by window, with wine's drop-outs in mind: a gap inside a
+// window would bend a frequency taken from its first and last zero crossing, so each window's
+// comes from the median time between its rising crossings instead. Neighbouring windows of
+// about the same frequency make a run.
+std::vector<ToneRun> heardTones(const std::vector<float>& samples) {
+    constexpr qint64 kWindow = kRate / 50;
+    std::vector<ToneRun> runs;
+    for (qint64 begin = 0; begin + kWindow <= qint64(samples.size()); begin += kWindow) {
+        const std::span<const float> window =
+            std::span(samples).subspan(std::size_t(begin), std::size_t(kWindow));
+        std::vector<qint64> periods;
+        qint64 last = -1;
+        for (qint64 i = 1; i < kWindow; ++i) {
+            if (window[std::size_t(i - 1)] < 0 && window[std::size_t(i)] >= 0) {
+                if (last >= 0)
+                    periods.push_back(i - last);
+                last = i;
             }
+        }
+        if (firstSound(window) < 0 || periods.size() < 3)
+            continue;
+        std::nth_element(periods.begin(), periods.begin() + qsizetype(periods.size() / 2),
+                         periods.end());
+        const double frequency = double(kRate) / double(periods[periods.size() / 2]);
+        if (!runs.empty() && runs.back().end == begin && sameTone(frequency, runs.back().frequency))
+            runs.back().end = begin + kWindow;
+        else
+            runs.push_back({begin, begin + kWindow, frequency});
+    }
+    // Edges next to silence to the sample.
+    for (ToneRun& run : runs) {
+        const auto within = [&](qint64 at) {
+            return std::span(samples).subspan(std::size_t(at), std::size_t(kWindow));
+        };
+        const qint64 lastWindow = run.end - kWindow;
+        run.end = lastWindow + lastSound(within(lastWindow)) + 1;
+        run.begin += firstSound(within(run.begin));
+    }
+    return runs;
+}
+
+// How long each expected tone sounded, gaps left out (wine's drop-outs delay the sound rather
+// than lose it), bent stretches counted towards the tone they lie in. Empty when the tones
+// heard are not those expected, in that order.
+struct Sounded {
+    double seconds = 0;
+    int pieces = 0;
+    // A gap shorter than a window inside one counts as sound: up to a window per gap.
+    bool lasted(double expected) const {
+        return std::abs(seconds - expected) <= kLengthTolerance + 0.020 * (pieces - 1);
+    }
+};
+
+std::vector<Sounded> soundedFor(const std::vector<ToneRun>& runs,
+                                const QList<double>& frequencies) {
+    std::vector<Sounded> sounded;
+    for (const ToneRun& run : runs) {
+        const qsizetype tone = qsizetype(sounded.size());
+        if (tone < frequencies.size() && sameTone(run.frequency, frequencies[tone])) {
+            sounded.push_back({seconds(run.frames()), 1});
+        } else if (tone > 0 && (sameTone(run.frequency, frequencies[tone - 1]) ||
+                                seconds(run.frames()) < 0.1)) {
+            sounded.back().seconds += seconds(run.frames());
+            ++sounded.back().pieces;
         } else {
-            out.push_back(run);
-            longest = run.frames();
+            return {}; // a tone that was not to be heard, or not yet
         }
     }
-    return out;
+    if (sounded.size() != std::size_t(frequencies.size()))
+        return {};
+    return sounded;
 }
 
 QString describe(const std::vector<ToneRun>& runs) {
@@ -171,12 +222,14 @@ private slots:
         QCOMPARE(unavailable.count(), 0);
         QVERIFY2(quietAfterSound(from), "the sound did not end");
 
-        const std::vector<ToneRun> runs = joined(toneRuns(recordedSince(from), kRate));
-        QVERIFY2(runs.size() == std::size_t(expected.size()), qPrintable(describe(runs)));
+        const std::vector<ToneRun> runs = heardTones(recordedSince(from));
+        QList<double> frequencies;
+        for (const Expected& tone : expected)
+            frequencies << tone.frequency;
+        const std::vector<Sounded> heard = soundedFor(runs, frequencies);
+        QVERIFY2(!heard.empty(), qPrintable(describe(runs)));
         for (qsizetype i = 0; i < expected.size(); ++i) {
-            const ToneRun& run = runs[std::size_t(i)];
-            QVERIFY2(sameTone(run.frequency, expected[i].frequency) &&
-                         std::abs(seconds(run.frames()) - expected[i].seconds) <= kLengthTolerance,
+            QVERIFY2(heard[std::size_t(i)].lasted(expected[i].seconds),
                      qPrintable(QStringLiteral("file %1: %2").arg(i).arg(describe(runs))));
         }
     }
@@ -195,7 +248,7 @@ private slots:
         qint64 at = recordedFrames();
         player.stop();
         const std::optional<double> afterStop = soundAfter(at);
-        QVERIFY2(afterStop, qPrintable(describe(toneRuns(recordedSince(at), kRate))));
+        QVERIFY2(afterStop, qPrintable(describe(heardTones(recordedSince(at)))));
         qInfo("Heard for %.0f ms after the stop", *afterStop * 1000);
         QVERIFY2(*afterStop <= kPrompt, qPrintable(QString::number(*afterStop)));
 
@@ -206,7 +259,7 @@ private slots:
         at = recordedFrames();
         player.pauseToggle();
         const std::optional<double> afterPause = soundAfter(at);
-        QVERIFY2(afterPause, qPrintable(describe(toneRuns(recordedSince(at), kRate))));
+        QVERIFY2(afterPause, qPrintable(describe(heardTones(recordedSince(at)))));
         qInfo("Heard for %.0f ms after the pause", *afterPause * 1000);
         QVERIFY2(*afterPause <= kPrompt, qPrintable(QString::number(*afterPause)));
 
@@ -216,10 +269,9 @@ private slots:
         player.pauseToggle();
         QVERIFY(ended.wait(20000));
         QVERIFY(quietAfterSound(at));
-        const std::vector<ToneRun> runs = joined(toneRuns(recordedSince(from), kRate));
-        QVERIFY2(runs.size() == 2, qPrintable(describe(runs)));
-        const double heard = seconds(runs[0].frames() + runs[1].frames());
-        QVERIFY2(std::abs(heard - 8.0) <= 2 * kLengthTolerance, qPrintable(describe(runs)));
+        const std::vector<ToneRun> runs = heardTones(recordedSince(from));
+        const std::vector<Sounded> heard = soundedFor(runs, {600});
+        QVERIFY2(heard.size() == 1 && heard[0].lasted(8.0), qPrintable(describe(runs)));
         QCOMPARE(unavailable.count(), 0);
     }
 
