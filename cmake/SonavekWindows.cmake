@@ -15,7 +15,8 @@ add_compile_definitions(UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX)
 
 function(sonavek_link_system_libraries target)
     target_link_libraries(${target} PRIVATE Mpg123::Mpg123)
-    # The mixer: COM and the audio devices' interfaces.
+    # The audio output and the mixer: COM and the audio devices' interfaces (WASAPI,
+    # the endpoint volume).
     target_link_libraries(${target} PRIVATE ole32 uuid)
     # The keyboard hook and the window messages of the hot keys.
     target_link_libraries(${target} PRIVATE user32)

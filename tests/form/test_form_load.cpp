@@ -153,7 +153,7 @@ private slots:
         QCOMPARE(f.messages.shown.size(), 1);
         const QString text = f.messages.shown[0].text;
         QVERIFY2(text.contains(QStringLiteral("hot keys are off")), qPrintable(text));
-        QVERIFY2(text.contains(QStringLiteral("media keys")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("window's own keys")), qPrintable(text));
         QCOMPARE(f.messages.shown[0].style, MessageStyle::information());
 
         FormFixture without;

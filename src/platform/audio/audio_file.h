@@ -28,10 +28,13 @@ public:
     std::int64_t seek(std::int64_t offset, int whence);
 
 private:
-    AudioFile(int descriptor, const std::atomic<bool>& cancelled);
+    // The system's handle of the open file: a descriptor, or a Windows HANDLE.
+    using Handle = std::intptr_t;
+
+    AudioFile(Handle handle, const std::atomic<bool>& cancelled);
     std::ptrdiff_t readDirect(void* buffer, std::size_t bytes);
 
-    int descriptor_;
+    Handle handle_;
     const std::atomic<bool>& cancelled_;
     std::vector<char> block_;
     std::size_t blockStart_ = 0; // the next byte to hand out

@@ -40,11 +40,11 @@ std::unique_ptr<AudioFile> AudioFile::open(const QString& path, const std::atomi
     return std::unique_ptr<AudioFile>(new AudioFile(descriptor, cancelled));
 }
 
-AudioFile::AudioFile(int descriptor, const std::atomic<bool>& cancelled)
-    : descriptor_(descriptor), cancelled_(cancelled), block_(kBlockBytes) {}
+AudioFile::AudioFile(Handle handle, const std::atomic<bool>& cancelled)
+    : handle_(handle), cancelled_(cancelled), block_(kBlockBytes) {}
 
 AudioFile::~AudioFile() {
-    ::close(descriptor_);
+    ::close(static_cast<int>(handle_));
 }
 
 std::ptrdiff_t AudioFile::read(void* buffer, std::size_t bytes) {
@@ -68,7 +68,7 @@ std::ptrdiff_t AudioFile::read(void* buffer, std::size_t bytes) {
 std::ptrdiff_t AudioFile::readDirect(void* buffer, std::size_t bytes) {
     ssize_t done;
     do {
-        done = ::read(descriptor_, buffer, bytes);
+        done = ::read(static_cast<int>(handle_), buffer, bytes);
     } while (done < 0 && errno == EINTR);
     return done;
 }
@@ -78,7 +78,7 @@ std::int64_t AudioFile::seek(std::int64_t offset, int whence) {
     if (whence == SEEK_CUR)
         offset -= static_cast<std::int64_t>(blockEnd_ - blockStart_);
     blockStart_ = blockEnd_ = 0;
-    return ::lseek(descriptor_, static_cast<off_t>(offset), whence);
+    return ::lseek(static_cast<int>(handle_), static_cast<off_t>(offset), whence);
 }
 
 } // namespace sonavek::audio
