@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QProcess>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTest>
@@ -96,6 +97,29 @@ void cancelDialogOnceShown(const QString& title) {
     poll->start(20);
 }
 
+// Asks every window of the process to close, as its close box does: the main window, and any
+// message box it shows at start-up.
+// Says whether it found any.
+bool closeWindowsOf(qint64 process) {
+    struct Search {
+        DWORD process;
+        bool found;
+    } search{DWORD(process), false};
+    EnumWindows(
+        [](HWND window, LPARAM data) -> BOOL {
+            auto& search = *reinterpret_cast<Search*>(data);
+            DWORD owner = 0;
+            GetWindowThreadProcessId(window, &owner);
+            if (owner == search.process && IsWindowVisible(window)) {
+                PostMessageW(window, WM_CLOSE, 0, 0);
+                search.found = true;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
 } // namespace
 
 class TestNoSavedSettings : public QObject {
@@ -142,6 +166,33 @@ private slots:
             cancelDialogOnceShown(save.title);
             QCOMPARE(dialog.showSave(save).outcome, FileDialogOutcome::Cancelled);
         }
+        QVERIFY2(programPlaces().isEmpty(), qPrintable(programPlaces().join(u' ')));
+        QCOMPARE(qtProjectSettings(), qtBefore);
+    }
+
+    // The program itself, started and closed.
+    void program() {
+        QString path = qEnvironmentVariable("SONAVEK_WINDOWS_PROGRAM");
+        if (path.isEmpty())
+            QSKIP("SONAVEK_WINDOWS_PROGRAM names no program");
+        if (path.startsWith(u'/'))
+            path.prepend(QStringLiteral("Z:")); // the Linux side's root, as wine names it
+        const QStringList qtBefore = qtProjectSettings();
+        QProcess sonavek;
+        sonavek.start(path, {});
+        QVERIFY2(sonavek.waitForStarted(60000), qPrintable(sonavek.errorString()));
+        bool shown = false;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                if (sonavek.state() == QProcess::NotRunning)
+                    return true;
+                shown = closeWindowsOf(sonavek.processId()) || shown;
+                return false;
+            }(),
+            60000);
+        QVERIFY2(shown, "the program showed no window");
+        QCOMPARE(sonavek.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(sonavek.exitCode(), 0);
         QVERIFY2(programPlaces().isEmpty(), qPrintable(programPlaces().join(u' ')));
         QCOMPARE(qtProjectSettings(), qtBefore);
     }
