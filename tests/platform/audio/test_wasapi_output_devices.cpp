@@ -77,11 +77,13 @@ QString describe(const std::vector<int>& numbers) {
                 QStringLiteral("received %1 instead of %2").arg(describe(a_), describe(e_))));     \
     } while (false)
 
-// The system's devices, and an output on them: the speakers are the default.
+// The system's devices, and an output on them: the speakers are the default, a headset the
+// one for calls.
 struct System {
     ComPtr<FakeEnumerator> enumerator = makeFake<FakeEnumerator>();
     ComPtr<FakeDevice> speakers = makeDevice(L"{speakers}");
     ComPtr<FakeDevice> headphones = makeDevice(L"{headphones}");
+    ComPtr<FakeDevice> headset = makeDevice(L"{headset}");
     ComPtr<FakeDevice> microphone = makeDevice(L"{microphone}");
     std::atomic<int> wakes = 0;
     std::unique_ptr<WasapiOutput> output;
@@ -89,6 +91,7 @@ struct System {
 
     System() {
         enumerator->setDefault(speakers);
+        enumerator->setDefaultFor(eRender, eCommunications, headset);
         enumerator->setDefaultFor(eCapture, eConsole, microphone);
         ComPtr<IMMDeviceEnumerator> given = enumerator;
         output = std::make_unique<WasapiOutput>([this] { ++wakes; },
@@ -230,7 +233,9 @@ private slots:
         System system;
         QVERIFY(system.open());
         system.write(4000);
-        QCOMPARE(System::onlyStream(system.speakers)->hear(1000), 1000u);
+        const ComPtr<FakeAudioClient> first = System::onlyStream(system.speakers);
+        QVERIFY(first);
+        QCOMPARE(first->hear(1000), 1000u);
         system.enumerator->setDefault(system.headphones);
         QVERIFY(system.stillPlays());
         const ComPtr<FakeAudioClient> onHeadphones = System::onlyStream(system.headphones);
@@ -260,7 +265,9 @@ private slots:
         System system;
         QVERIFY(system.open());
         system.write(4000);
-        QCOMPARE(System::onlyStream(system.speakers)->hear(1000), 1000u);
+        const ComPtr<FakeAudioClient> first = System::onlyStream(system.speakers);
+        QVERIFY(first);
+        QCOMPARE(first->hear(1000), 1000u);
         const int wakesBefore = system.wakes;
         system.enumerator->unplug(system.speakers, nullptr, how);
         QVERIFY(system.wakes > wakesBefore);
@@ -279,7 +286,9 @@ private slots:
         QVERIFY(system.open());
         system.write(1000);
         QVERIFY(system.stillPlays());
-        COMPARE_FRAMES(numbersOf(System::onlyStream(system.headphones)), range(0, 1000));
+        const ComPtr<FakeAudioClient> opened = System::onlyStream(system.headphones);
+        QVERIFY(opened);
+        COMPARE_FRAMES(numbersOf(opened), range(0, 1000));
     }
 
     // Changes that are not the stream's leave it where it is, playing.
@@ -287,7 +296,7 @@ private slots:
         QTest::addColumn<int>("change");
         QTest::newRow("another microphone") << 0;
         QTest::newRow("headphones the default for calls") << 1;
-        QTest::newRow("headphones the default for multimedia only") << 2;
+        QTest::newRow("headphones the default for multimedia only, then a look") << 2;
         QTest::newRow("the microphone unplugged") << 3;
         QTest::newRow("headphones the default and back before the look") << 4;
     }
@@ -298,6 +307,7 @@ private slots:
         QVERIFY(system.open());
         system.write(4000);
         const ComPtr<FakeAudioClient> stream = System::onlyStream(system.speakers);
+        QVERIFY(stream);
         QCOMPARE(stream->hear(1000), 1000u);
         switch (change) {
         case 0:
@@ -308,6 +318,7 @@ private slots:
             break;
         case 2:
             system.enumerator->setDefaultFor(eRender, eMultimedia, system.headphones);
+            system.enumerator->unplug(system.microphone, nullptr);
             break;
         case 3:
             system.enumerator->unplug(system.microphone, nullptr);
@@ -342,7 +353,9 @@ private slots:
         QVERIFY(system.output->deviceId() == L"{headphones}");
         system.write(1000);
         QVERIFY(system.stillPlays());
-        COMPARE_FRAMES(numbersOf(System::onlyStream(system.headphones)), range(0, 1000));
+        const ComPtr<FakeAudioClient> opened = System::onlyStream(system.headphones);
+        QVERIFY(opened);
+        COMPARE_FRAMES(numbersOf(opened), range(0, 1000));
         QCOMPARE(system.speakers->streams().size(), std::size_t(1));
     }
 };
