@@ -25,7 +25,12 @@ namespace sonavek::audio {
 // The stream is polled: a thread of its own calls `wake` when the buffer has run half empty.
 class WasapiOutput : public AudioOutput {
 public:
+    // Makes the system's device enumerator; a test hands in its own.
+    using EnumeratorFactory =
+        std::function<HRESULT(Microsoft::WRL::ComPtr<IMMDeviceEnumerator>& enumerator)>;
+
     explicit WasapiOutput(std::function<void()> wake);
+    WasapiOutput(std::function<void()> wake, EnumeratorFactory makeEnumerator);
     ~WasapiOutput() override;
     WasapiOutput(const WasapiOutput&) = delete;
     WasapiOutput& operator=(const WasapiOutput&) = delete;
@@ -34,7 +39,7 @@ public:
     void close() override;
     bool isOpen() const override { return client_ != nullptr; }
     PcmFormat format() const override { return format_; }
-    // Also where the stream follows a new default device.
+    // Also where the stream follows a new default device or leaves a device that went away.
     bool hasFailed(std::string* reason) const override;
     void disconnect() override;
 
@@ -65,6 +70,7 @@ private:
     void runWaker();
 
     std::function<void()> wake_;
+    EnumeratorFactory makeEnumerator_;
     bool comInitialized_ = false;
     std::thread::id comThread_;
     Microsoft::WRL::ComPtr<IMMDeviceEnumerator> enumerator_;

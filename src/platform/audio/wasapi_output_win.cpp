@@ -71,11 +71,11 @@ std::wstring idOf(IMMDevice* device) {
 
 } // namespace
 
-// Tells the output when the user picks another default device. Called on a thread of the
-// system's, which must not be kept waiting.
+// Tells the output when the user picks another default device, or a device goes away (the
+// stream's may be the one). Called on a thread of the system's, which must not be kept waiting.
 class WasapiOutput::DeviceWatcher : public IMMNotificationClient {
 public:
-    explicit DeviceWatcher(std::function<void()> changed) : changed_(std::move(changed)) {}
+    explicit DeviceWatcher(std::function<void()> lookAgain) : lookAgain_(std::move(lookAgain)) {}
 
     ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
     ULONG STDMETHODCALLTYPE Release() override {
@@ -94,14 +94,23 @@ public:
         return E_NOINTERFACE;
     }
 
+    // Only the default for playing music and games (eConsole) is the stream's: a headset made
+    // the default for calls leaves it where it is.
     HRESULT STDMETHODCALLTYPE OnDefaultDeviceChanged(EDataFlow flow, ERole role, LPCWSTR) override {
         if (flow == eRender && role == eConsole)
-            changed_();
+            lookAgain_();
         return S_OK;
     }
-    HRESULT STDMETHODCALLTYPE OnDeviceStateChanged(LPCWSTR, DWORD) override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE OnDeviceStateChanged(LPCWSTR, DWORD state) override {
+        if (state != DEVICE_STATE_ACTIVE)
+            lookAgain_();
+        return S_OK;
+    }
     HRESULT STDMETHODCALLTYPE OnDeviceAdded(LPCWSTR) override { return S_OK; }
-    HRESULT STDMETHODCALLTYPE OnDeviceRemoved(LPCWSTR) override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE OnDeviceRemoved(LPCWSTR) override {
+        lookAgain_();
+        return S_OK;
+    }
     HRESULT STDMETHODCALLTYPE OnPropertyValueChanged(LPCWSTR, const PROPERTYKEY) override {
         return S_OK;
     }
@@ -110,11 +119,18 @@ private:
     virtual ~DeviceWatcher() = default;
 
     std::atomic<ULONG> references_{1};
-    const std::function<void()> changed_;
+    const std::function<void()> lookAgain_;
 };
 
 WasapiOutput::WasapiOutput(std::function<void()> wake)
-    : wake_(std::move(wake)), waker_([this] { runWaker(); }) {}
+    : WasapiOutput(std::move(wake), [](ComPtr<IMMDeviceEnumerator>& enumerator) {
+          return CoCreateInstance(__uuidof(MMDeviceEnumerator), nullptr, CLSCTX_ALL,
+                                  IID_PPV_ARGS(&enumerator));
+      }) {}
+
+WasapiOutput::WasapiOutput(std::function<void()> wake, EnumeratorFactory makeEnumerator)
+    : wake_(std::move(wake)), makeEnumerator_(std::move(makeEnumerator)),
+      waker_([this] { runWaker(); }) {}
 
 WasapiOutput::~WasapiOutput() {
     disconnect();
@@ -166,16 +182,17 @@ bool WasapiOutput::connect(std::string* reason) {
         comInitialized_ = SUCCEEDED(result);
         comThread_ = std::this_thread::get_id();
     }
-    HRESULT result = CoCreateInstance(__uuidof(MMDeviceEnumerator), nullptr, CLSCTX_ALL,
-                                      IID_PPV_ARGS(&enumerator_));
-    if (FAILED(result)) {
-        *reason = unavailable(result);
+    HRESULT result = makeEnumerator_(enumerator_);
+    if (FAILED(result) || !enumerator_) {
+        *reason = unavailable(FAILED(result) ? result : E_FAIL);
+        enumerator_.Reset();
         return false;
     }
-    watcher_.Attach(new DeviceWatcher([this] {
+    // Not ComPtr::Attach: MinGW's adds a reference.
+    *watcher_.GetAddressOf() = new DeviceWatcher([this] {
         defaultChanged_ = true;
         wake_();
-    }));
+    });
     // Without the notices the stream stays on the device it has: no reason not to play.
     if (FAILED(enumerator_->RegisterEndpointNotificationCallback(watcher_.Get())))
         watcher_.Reset();
@@ -303,6 +320,10 @@ void WasapiOutput::followDefault() {
     const bool changed = defaultChanged_.exchange(false);
     if (!client_ || (!changed && !invalidated_))
         return;
+    // A device that went away says so on the stream's next call.
+    UINT32 padding = 0;
+    if (changed && succeeded(client_->GetCurrentPadding(&padding)))
+        lastPadding_ = padding;
     ComPtr<IMMDevice> device;
     const HRESULT result = enumerator_->GetDefaultAudioEndpoint(eRender, eConsole, &device);
     if (FAILED(result)) {

@@ -1,10 +1,12 @@
 #pragma once
 
-// Fakes of Windows' audio devices as the mixer sees them: the device enumerator, a device and
-// its endpoint volume, each a plain COM object with its own reference count. Like the system,
-// they send their news on threads of their own.
+// Fakes of Windows' audio devices as the mixer and the audio output see them: the device
+// enumerator, a device, its endpoint volume and its streams, each a plain COM object with its
+// own reference count. Like the system, they send their news on threads of their own.
 
+#include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -203,12 +205,232 @@ private:
     std::vector<ComPtr<IAudioEndpointVolumeCallback>> callbacks_;
 };
 
+// One shared-mode stream on a fake device. Everything released into its buffer is kept, in
+// order, as the device received it; the test moves its clock (frames heard). The mixer takes
+// nothing ahead: what is not heard yet is all in the padding.
+class FakeAudioClient final : public FakeCom<IAudioClient> {
+public:
+    // The device went away: every call fails as the system's do then.
+    std::atomic<bool> invalidated = false;
+
+    // Hears up to `frames` of what is queued, while the stream runs; how many it heard.
+    std::uint32_t hear(std::uint32_t frames) {
+        const std::lock_guard lock(mutex_);
+        if (!running_)
+            return 0;
+        frames = std::min(frames, queued());
+        heard_ += frames;
+        return frames;
+    }
+    // Everything released into the buffer since the stream was made, flushed or not.
+    std::vector<std::byte> received() const {
+        const std::lock_guard lock(mutex_);
+        return received_;
+    }
+    bool running() const {
+        const std::lock_guard lock(mutex_);
+        return running_;
+    }
+    WAVEFORMATEX format() const {
+        const std::lock_guard lock(mutex_);
+        return format_;
+    }
+
+    HRESULT STDMETHODCALLTYPE Initialize(AUDCLNT_SHAREMODE mode, DWORD, REFERENCE_TIME duration,
+                                         REFERENCE_TIME, const WAVEFORMATEX* format,
+                                         LPCGUID) override {
+        if (invalidated)
+            return AUDCLNT_E_DEVICE_INVALIDATED;
+        const std::lock_guard lock(mutex_);
+        if (initialized_)
+            return AUDCLNT_E_ALREADY_INITIALIZED;
+        if (mode != AUDCLNT_SHAREMODE_SHARED || format == nullptr || format->nBlockAlign == 0)
+            return E_INVALIDARG;
+        format_ = *format;
+        bufferFrames_ = std::uint32_t(duration * format->nSamplesPerSec / 10'000'000);
+        initialized_ = true;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE GetBufferSize(UINT32* frames) override {
+        if (HRESULT refused = refusal(); FAILED(refused))
+            return refused;
+        const std::lock_guard lock(mutex_);
+        *frames = bufferFrames_;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE GetCurrentPadding(UINT32* frames) override {
+        if (HRESULT refused = refusal(); FAILED(refused))
+            return refused;
+        const std::lock_guard lock(mutex_);
+        *frames = queued();
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE Start() override {
+        if (HRESULT refused = refusal(); FAILED(refused))
+            return refused;
+        const std::lock_guard lock(mutex_);
+        if (running_)
+            return AUDCLNT_E_NOT_STOPPED;
+        running_ = true;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE Stop() override {
+        if (HRESULT refused = refusal(); FAILED(refused))
+            return refused;
+        const std::lock_guard lock(mutex_);
+        const bool was = running_;
+        running_ = false;
+        return was ? S_OK : S_FALSE;
+    }
+    // Drops what is queued; the clock starts again at 0.
+    HRESULT STDMETHODCALLTYPE Reset() override {
+        if (HRESULT refused = refusal(); FAILED(refused))
+            return refused;
+        const std::lock_guard lock(mutex_);
+        if (running_)
+            return AUDCLNT_E_NOT_STOPPED;
+        written_ = 0;
+        heard_ = 0;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE GetService(REFIID iid, void** object) override;
+    HRESULT STDMETHODCALLTYPE GetStreamLatency(REFERENCE_TIME*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE IsFormatSupported(AUDCLNT_SHAREMODE, const WAVEFORMATEX*,
+                                                WAVEFORMATEX**) override {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE GetMixFormat(WAVEFORMATEX**) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE GetDevicePeriod(REFERENCE_TIME*, REFERENCE_TIME*) override {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE SetEventHandle(HANDLE) override { return E_NOTIMPL; }
+
+    // For the render client.
+    HRESULT getBuffer(UINT32 frames, BYTE** data) {
+        if (HRESULT refused = refusal(); FAILED(refused))
+            return refused;
+        const std::lock_guard lock(mutex_);
+        if (frames > bufferFrames_ - queued())
+            return AUDCLNT_E_BUFFER_TOO_LARGE;
+        staging_.assign(std::size_t(frames) * format_.nBlockAlign, std::byte{0});
+        *data = reinterpret_cast<BYTE*>(staging_.data());
+        return S_OK;
+    }
+    HRESULT releaseBuffer(UINT32 frames) {
+        if (HRESULT refused = refusal(); FAILED(refused))
+            return refused;
+        const std::lock_guard lock(mutex_);
+        const std::size_t bytes = std::size_t(frames) * format_.nBlockAlign;
+        if (bytes > staging_.size())
+            return AUDCLNT_E_INVALID_SIZE;
+        received_.insert(received_.end(), staging_.begin(),
+                         staging_.begin() + std::ptrdiff_t(bytes));
+        staging_.clear();
+        written_ += frames;
+        return S_OK;
+    }
+    // For the clock: it counts bytes, as many devices' do.
+    HRESULT frequency(UINT64* perSecond) {
+        if (HRESULT refused = refusal(); FAILED(refused))
+            return refused;
+        const std::lock_guard lock(mutex_);
+        *perSecond = UINT64(format_.nAvgBytesPerSec);
+        return S_OK;
+    }
+    HRESULT position(UINT64* at) {
+        if (HRESULT refused = refusal(); FAILED(refused))
+            return refused;
+        const std::lock_guard lock(mutex_);
+        *at = heard_ * format_.nBlockAlign;
+        return S_OK;
+    }
+
+private:
+    HRESULT refusal() const {
+        if (invalidated)
+            return AUDCLNT_E_DEVICE_INVALIDATED;
+        return initialized_ ? S_OK : AUDCLNT_E_NOT_INITIALIZED;
+    }
+    std::uint32_t queued() const { return std::uint32_t(written_ - heard_); }
+
+    mutable std::mutex mutex_;
+    WAVEFORMATEX format_{};
+    bool initialized_ = false;
+    bool running_ = false;
+    std::uint32_t bufferFrames_ = 0;
+    std::uint64_t written_ = 0; // since the last reset
+    std::uint64_t heard_ = 0;
+    std::vector<std::byte> staging_;
+    std::vector<std::byte> received_;
+};
+
+class FakeRenderClient final : public FakeCom<IAudioRenderClient> {
+public:
+    ComPtr<FakeAudioClient> client;
+
+    HRESULT STDMETHODCALLTYPE GetBuffer(UINT32 frames, BYTE** data) override {
+        return client->getBuffer(frames, data);
+    }
+    HRESULT STDMETHODCALLTYPE ReleaseBuffer(UINT32 frames, DWORD) override {
+        return client->releaseBuffer(frames);
+    }
+};
+
+class FakeAudioClock final : public FakeCom<IAudioClock> {
+public:
+    ComPtr<FakeAudioClient> client;
+
+    HRESULT STDMETHODCALLTYPE GetFrequency(UINT64* perSecond) override {
+        return client->frequency(perSecond);
+    }
+    HRESULT STDMETHODCALLTYPE GetPosition(UINT64* at, UINT64* counter) override {
+        if (counter != nullptr)
+            *counter = 0;
+        return client->position(at);
+    }
+    HRESULT STDMETHODCALLTYPE GetCharacteristics(DWORD*) override { return E_NOTIMPL; }
+};
+
+// The services hold their stream, not the other way round: no cycle.
+inline HRESULT STDMETHODCALLTYPE FakeAudioClient::GetService(REFIID iid, void** object) {
+    if (object == nullptr)
+        return E_POINTER;
+    *object = nullptr;
+    if (HRESULT refused = refusal(); FAILED(refused))
+        return refused;
+    if (iid == __uuidof(IAudioRenderClient)) {
+        ComPtr<FakeRenderClient> render = makeFake<FakeRenderClient>();
+        render->client = this;
+        return render->QueryInterface(iid, object);
+    }
+    if (iid == __uuidof(IAudioClock)) {
+        ComPtr<FakeAudioClock> clock = makeFake<FakeAudioClock>();
+        clock->client = this;
+        return clock->QueryInterface(iid, object);
+    }
+    return E_NOINTERFACE;
+}
+
 class FakeDevice final : public FakeCom<IMMDevice> {
 public:
     std::wstring id;
     // Null: a device without a volume control.
     ComPtr<FakeEndpointVolume> volume;
-    DWORD state = DEVICE_STATE_ACTIVE;
+    std::atomic<DWORD> state = DEVICE_STATE_ACTIVE;
+
+    // The streams opened on the device, oldest first.
+    std::vector<ComPtr<FakeAudioClient>> streams() const {
+        const std::lock_guard lock(mutex_);
+        return streams_;
+    }
+    // Unplugged: its volume and streams stop working.
+    void unplug() {
+        state = DEVICE_STATE_UNPLUGGED;
+        if (volume)
+            volume->invalidated = true;
+        for (const auto& stream : streams())
+            stream->invalidated = true;
+    }
 
     HRESULT STDMETHODCALLTYPE Activate(REFIID iid, DWORD, PROPVARIANT*, void** object) override {
         if (object == nullptr)
@@ -216,6 +438,14 @@ public:
         *object = nullptr;
         if (state != DEVICE_STATE_ACTIVE)
             return AUDCLNT_E_DEVICE_INVALIDATED;
+        if (iid == __uuidof(IAudioClient)) {
+            ComPtr<FakeAudioClient> stream = makeFake<FakeAudioClient>();
+            {
+                const std::lock_guard lock(mutex_);
+                streams_.push_back(stream);
+            }
+            return stream->QueryInterface(iid, object);
+        }
         if (iid != __uuidof(IAudioEndpointVolume) || !volume)
             return E_NOINTERFACE;
         return volume->QueryInterface(iid, object);
@@ -235,7 +465,18 @@ public:
         *now = state;
         return S_OK;
     }
+
+private:
+    mutable std::mutex mutex_;
+    std::vector<ComPtr<FakeAudioClient>> streams_;
 };
+
+// A device without a volume control.
+inline ComPtr<FakeDevice> makeDevice(const std::wstring& id) {
+    ComPtr<FakeDevice> device = makeFake<FakeDevice>();
+    device->id = id;
+    return device;
+}
 
 inline ComPtr<FakeDevice> makeDevice(const std::wstring& id, std::vector<float> channels) {
     ComPtr<FakeDevice> device = makeFake<FakeDevice>();
@@ -247,33 +488,52 @@ inline ComPtr<FakeDevice> makeDevice(const std::wstring& id, std::vector<float> 
 
 class FakeEnumerator final : public FakeCom<IMMDeviceEnumerator> {
 public:
+    // How a device that went away is told of.
+    enum class Gone { stateChanged, removed };
+
     // Makes device the default (null: none), telling of it for every role as the system does.
     void setDefault(const ComPtr<FakeDevice>& device) {
+        for (ERole role : {eConsole, eMultimedia, eCommunications})
+            setDefaultFor(eRender, role, device);
+    }
+    // Makes device the default of one direction and role only, telling of that.
+    void setDefaultFor(EDataFlow flow, ERole role, const ComPtr<FakeDevice>& device,
+                       bool announce = true) {
         {
             const std::lock_guard lock(mutex_);
-            default_ = device;
+            (flow == eCapture ? capture_ : render_[role]) = device;
         }
+        if (!announce)
+            return;
         const std::wstring id = device ? device->id : std::wstring();
         const LPCWSTR text = device ? id.c_str() : nullptr;
-        tell([text](IMMNotificationClient* client) {
-            for (ERole role : {eConsole, eMultimedia, eCommunications})
-                client->OnDefaultDeviceChanged(eRender, role, text);
+        tell([=](IMMNotificationClient* client) {
+            client->OnDefaultDeviceChanged(flow, role, text);
         });
     }
     // The default device is unplugged: its volume stops working, and no device is left.
-    void unplugDefault() {
-        ComPtr<FakeDevice> device;
-        {
-            const std::lock_guard lock(mutex_);
-            device = default_;
-        }
-        device->state = DEVICE_STATE_UNPLUGGED;
-        device->volume->invalidated = true;
+    void unplugDefault() { unplug(defaultDevice(), nullptr); }
+    // The device goes away, told as `how`; `next` takes its place as the default for every role
+    // it had, told of too unless `tellDefault` is false.
+    void unplug(const ComPtr<FakeDevice>& device, const ComPtr<FakeDevice>& next,
+                Gone how = Gone::stateChanged, bool tellDefault = true) {
+        device->unplug();
         const std::wstring id = device->id;
-        tell([&id](IMMNotificationClient* client) {
-            client->OnDeviceStateChanged(id.c_str(), DEVICE_STATE_UNPLUGGED);
+        tell([&id, how](IMMNotificationClient* client) {
+            if (how == Gone::stateChanged)
+                client->OnDeviceStateChanged(id.c_str(), DEVICE_STATE_UNPLUGGED);
+            else
+                client->OnDeviceRemoved(id.c_str());
         });
-        setDefault(nullptr);
+        for (ERole role : {eConsole, eMultimedia, eCommunications}) {
+            bool wasDefault = false;
+            {
+                const std::lock_guard lock(mutex_);
+                wasDefault = render_[role].Get() == device.Get();
+            }
+            if (wasDefault)
+                setDefaultFor(eRender, role, next, tellDefault);
+        }
     }
     // The same device plugged in again: a volume of its own, as a new one.
     void plugBack(const ComPtr<FakeDevice>& device, std::vector<float> channels) {
@@ -291,15 +551,22 @@ public:
         return static_cast<int>(clients_.size());
     }
 
-    HRESULT STDMETHODCALLTYPE GetDefaultAudioEndpoint(EDataFlow flow, ERole,
+    HRESULT STDMETHODCALLTYPE GetDefaultAudioEndpoint(EDataFlow flow, ERole role,
                                                       IMMDevice** device) override {
         if (device == nullptr)
             return E_POINTER;
         *device = nullptr;
+        if (role < eConsole || role > eCommunications)
+            return E_INVALIDARG;
         const std::lock_guard lock(mutex_);
-        if (flow != eRender || !default_)
+        ComPtr<FakeDevice> found;
+        if (flow == eCapture)
+            found = capture_;
+        else if (flow == eRender)
+            found = render_[role];
+        if (!found)
             return notFound;
-        return default_->QueryInterface(__uuidof(IMMDevice), reinterpret_cast<void**>(device));
+        return found->QueryInterface(__uuidof(IMMDevice), reinterpret_cast<void**>(device));
     }
     HRESULT STDMETHODCALLTYPE
     RegisterEndpointNotificationCallback(IMMNotificationClient* client) override {
@@ -337,8 +604,14 @@ private:
         });
     }
 
+    ComPtr<FakeDevice> defaultDevice() const {
+        const std::lock_guard lock(mutex_);
+        return render_[eConsole];
+    }
+
     mutable std::mutex mutex_;
-    ComPtr<FakeDevice> default_;
+    ComPtr<FakeDevice> render_[3]; // by role
+    ComPtr<FakeDevice> capture_;
     std::vector<ComPtr<IMMNotificationClient>> clients_;
 };
 
