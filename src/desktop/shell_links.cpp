@@ -66,15 +66,16 @@ int shellExecuteCode(LaunchOutcome outcome) {
 void ShellLinks::OpenShellLink(LinkVariant variant, const QString& address) {
     // The desktop is handed a strict URL (the subject's spaces percent-encoded). The window
     // goes on answering while the desktop finds and starts a handler.
-    launcher_.open(
-        QUrl(address).toString(QUrl::FullyEncoded),
-        [this, alive = std::weak_ptr<bool>(alive_), variant, address](LaunchOutcome outcome) {
-            if (!alive.expired())
-                report(variant, address, outcome);
-        });
+    launcher_.open(QUrl(address).toString(QUrl::FullyEncoded),
+                   [this, alive = std::weak_ptr<bool>(alive_), variant,
+                    address](LaunchOutcome outcome, std::optional<int> systemCode) {
+                       if (!alive.expired())
+                           report(variant, address, outcome, systemCode);
+                   });
 }
 
-void ShellLinks::report(LinkVariant variant, const QString& address, LaunchOutcome outcome) {
+void ShellLinks::report(LinkVariant variant, const QString& address, LaunchOutcome outcome,
+                        std::optional<int> systemCode) {
     switch (outcome) {
     case LaunchOutcome::Started:
         return;
@@ -89,7 +90,8 @@ void ShellLinks::report(LinkVariant variant, const QString& address, LaunchOutco
     case LaunchOutcome::HandlerFailed:
         messages_.show(QStringLiteral("An error occurred attempting to open '") + address +
                            QStringLiteral("' (ShellExecute code ") +
-                           QString::number(shellExecuteCode(outcome)) + QStringLiteral(")."),
+                           QString::number(systemCode.value_or(shellExecuteCode(outcome))) +
+                           QStringLiteral(")."),
                        MessageStyle::error());
         return;
     }

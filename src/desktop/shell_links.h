@@ -15,8 +15,8 @@ enum class LinkVariant { Mail, Web };
 QString mailLinkAddress();
 QString webLinkAddress();
 
-// The number an outcome has in the messages the user sees: the classic shell result codes,
-// above 32 for success.
+// The number an outcome has in the messages the user sees where the system gives none of its
+// own: the classic shell result codes, above 32 for success.
 int shellExecuteCode(LaunchOutcome outcome);
 
 // Opens an address through the desktop and reports a failed launch by message box.
@@ -29,7 +29,9 @@ public:
     void visitWebPage();
 
 private:
-    void report(LinkVariant variant, const QString& address, LaunchOutcome outcome);
+    // systemCode, where the system gave one, is the code the error message quotes.
+    void report(LinkVariant variant, const QString& address, LaunchOutcome outcome,
+                std::optional<int> systemCode);
 
     ShellLauncher& launcher_;
     MessageBox& messages_;

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <functional>
+#include <optional>
 
 namespace sonavek {
 
@@ -15,7 +16,9 @@ enum class LaunchOutcome {
     HandlerFailed, // a handler was found but failed
 };
 
-using LaunchDone = std::function<void(LaunchOutcome)>;
+// systemCode: the system's own code for the outcome, where it has one (ShellExecute's result
+// on Windows), for the user to quote.
+using LaunchDone = std::function<void(LaunchOutcome, std::optional<int> systemCode)>;
 
 // Hands an address (a URL, mailto: included) to the desktop's handler for it.
 // Contract: open() returns at once, without waiting for the desktop; `done` is called once,

@@ -117,6 +117,31 @@ private slots:
         QCOMPARE(f.messages.shown[0].title, QString());
     }
 
+    // Where the system gives its own code for a failure (ShellExecute's result on Windows),
+    // the message quotes that code, whatever the outcome's usual number.
+    void quotesTheSystemsOwnCode_data() {
+        QTest::addColumn<LaunchOutcome>("outcome");
+        QTest::addColumn<int>("code");
+        QTest::newRow("access denied") << LaunchOutcome::HandlerFailed << 5;
+        QTest::newRow("sharing violation") << LaunchOutcome::HandlerFailed << 26;
+        QTest::newRow("bad format") << LaunchOutcome::BadAddress << 11;
+    }
+
+    void quotesTheSystemsOwnCode() {
+        QFETCH(LaunchOutcome, outcome);
+        QFETCH(int, code);
+        FormFixture f;
+        f.load();
+        f.shell.result = outcome;
+        f.shell.resultCode = code;
+
+        f.form.VisitMeMenu_Click();
+
+        QCOMPARE(f.messages.shown.size(), 1);
+        QCOMPARE(f.messages.shown[0].text, errorText(WebAddress, code));
+        QCOMPARE(f.messages.shown[0].style, MessageStyle::error());
+    }
+
     // The desktop answers later; the message waits for its answer, and an answer that comes
     // after the links are gone (the window closed meanwhile) shows nothing.
     void outcomeArrivesLater() {

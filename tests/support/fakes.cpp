@@ -169,13 +169,13 @@ void FakeShellLauncher::open(const QString& address, LaunchDone done) {
     if (answerLater)
         waiting.push_back(std::move(done));
     else
-        done(result);
+        done(result, resultCode);
 }
 
-void FakeShellLauncher::answer(LaunchOutcome outcome) {
+void FakeShellLauncher::answer(LaunchOutcome outcome, std::optional<int> systemCode) {
     LaunchDone done = std::move(waiting.front());
     waiting.erase(waiting.begin());
-    done(outcome);
+    done(outcome, systemCode);
 }
 
 bool FakeSystemInfoLauncher::start() {

@@ -175,10 +175,11 @@ public:
     explicit FakeShellLauncher(CallLog& log) : log_(log) {}
     void open(const QString& address, LaunchDone done) override;
     // Ends the oldest launch still waiting (answerLater) with the given outcome.
-    void answer(LaunchOutcome outcome);
+    void answer(LaunchOutcome outcome, std::optional<int> systemCode = std::nullopt);
 
     LaunchOutcome result = LaunchOutcome::Started;
-    bool answerLater = false; // otherwise open() answers `result` at once
+    std::optional<int> resultCode; // the system's code given with `result`
+    bool answerLater = false;      // otherwise open() answers `result` at once
     std::vector<LaunchDone> waiting;
 
 private:

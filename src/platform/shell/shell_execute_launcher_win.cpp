@@ -34,15 +34,16 @@ void ShellExecuteLauncher::open(const QString& address, LaunchDone done) {
     auto launch = launches_.emplace(launches_.end());
     *launch = std::thread(
         [this, launch, address = address.toStdWString(), done = std::move(done)]() mutable {
-            const LaunchOutcome outcome = launchOutcomeOfShellExecute(shellExecute(address));
+            const int code = shellExecute(address);
+            const LaunchOutcome outcome = launchOutcomeOfShellExecute(code);
             // Queued to the launcher's thread; the destructor joins this thread before context_
             // goes, and Qt drops what is still queued for it then.
             QMetaObject::invokeMethod(
                 &context_,
-                [this, launch, outcome, done = std::move(done)] {
+                [this, launch, outcome, code, done = std::move(done)] {
                     launch->join(); // it has handed over its verdict and is ending
                     launches_.erase(launch);
-                    done(outcome);
+                    done(outcome, code);
                 },
                 Qt::QueuedConnection);
         });

@@ -17,7 +17,7 @@ struct XdgShellLauncher::Launch {
             return;
         LaunchDone once = std::move(done);
         done = nullptr;
-        once(outcome);
+        once(outcome, std::nullopt);
     }
 };
 

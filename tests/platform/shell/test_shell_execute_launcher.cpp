@@ -18,7 +18,8 @@ namespace {
 std::optional<LaunchOutcome> openAndWait(const QString& address) {
     std::optional<LaunchOutcome> verdict;
     const auto launcher = createShellLauncher();
-    launcher->open(address, [&verdict](LaunchOutcome outcome) { verdict = outcome; });
+    launcher->open(address,
+                   [&verdict](LaunchOutcome outcome, std::optional<int>) { verdict = outcome; });
     (void)QTest::qWaitFor([&verdict] { return verdict.has_value(); }, 60000);
     return verdict;
 }
@@ -73,10 +74,11 @@ private slots:
         int calls = 0;
         QThread* thread = nullptr;
         auto launcher = createShellLauncher();
-        launcher->open(QStringLiteral("sonavek-no-such-scheme:anything"), [&](LaunchOutcome) {
-            ++calls;
-            thread = QThread::currentThread();
-        });
+        launcher->open(QStringLiteral("sonavek-no-such-scheme:anything"),
+                       [&](LaunchOutcome, std::optional<int>) {
+                           ++calls;
+                           thread = QThread::currentThread();
+                       });
         QCOMPARE(calls, 0);
         QTRY_COMPARE_WITH_TIMEOUT(calls, 1, 60000);
         QCOMPARE(thread, QThread::currentThread());
@@ -92,7 +94,7 @@ private slots:
         int calls = 0;
         auto launcher = createShellLauncher();
         launcher->open(QStringLiteral("sonavek-no-such-scheme:anything"),
-                       [&](LaunchOutcome) { ++calls; });
+                       [&](LaunchOutcome, std::optional<int>) { ++calls; });
         launcher.reset(); // waits for the shell's answer, which is queued by then
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();

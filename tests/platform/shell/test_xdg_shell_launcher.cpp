@@ -37,7 +37,8 @@ QByteArray readFile(const QString& path) {
 // Opens an address and waits, with the event loop running, for the verdict.
 std::optional<LaunchOutcome> openAndWait(ShellLauncher& launcher, const QString& address) {
     std::optional<LaunchOutcome> verdict;
-    launcher.open(address, [&verdict](LaunchOutcome outcome) { verdict = outcome; });
+    launcher.open(address,
+                  [&verdict](LaunchOutcome outcome, std::optional<int>) { verdict = outcome; });
     (void)QTest::qWaitFor([&verdict] { return verdict.has_value(); }, 60000);
     return verdict;
 }
@@ -184,7 +185,8 @@ private slots:
 
         XdgShellLauncher launcher(std::chrono::minutes(10));
         std::optional<LaunchOutcome> verdict;
-        launcher.open("http://www.example.org/", [&](LaunchOutcome outcome) { verdict = outcome; });
+        launcher.open("http://www.example.org/",
+                      [&](LaunchOutcome outcome, std::optional<int>) { verdict = outcome; });
         QVERIFY(!verdict);
         QTRY_VERIFY(QFile::exists(stubs.filePath("argc"))); // running, holding
         QVERIFY(!verdict);
