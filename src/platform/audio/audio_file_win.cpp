@@ -96,24 +96,6 @@ AudioFile::~AudioFile() {
     CloseHandle(handleOf(handle_));
 }
 
-std::ptrdiff_t AudioFile::read(void* buffer, std::size_t bytes) {
-    if (cancelled_.load(std::memory_order_relaxed))
-        return -1;
-    if (blockStart_ == blockEnd_) {
-        if (bytes >= block_.size())
-            return readDirect(buffer, bytes);
-        const std::ptrdiff_t got = readDirect(block_.data(), block_.size());
-        if (got <= 0)
-            return got;
-        blockStart_ = 0;
-        blockEnd_ = static_cast<std::size_t>(got);
-    }
-    const std::size_t count = std::min(bytes, blockEnd_ - blockStart_);
-    std::memcpy(buffer, block_.data() + blockStart_, count);
-    blockStart_ += count;
-    return static_cast<std::ptrdiff_t>(count);
-}
-
 std::ptrdiff_t AudioFile::readDirect(void* buffer, std::size_t bytes) {
     DWORD done = 0;
     const DWORD asked = static_cast<DWORD>(std::min<std::size_t>(bytes, 1u << 30));
