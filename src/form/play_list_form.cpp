@@ -97,9 +97,19 @@ void PlayListForm::startHotKeys() {
 }
 
 void PlayListForm::sayHotKeysOff() {
+    if (services_.hotKeys.watchesMediaKeysToo()) {
+        services_.messages.show(
+            QStringLiteral("The system-wide Ctrl+Alt hot keys and the keyboard's media keys are "
+                           "off: the system does not let Sonavek watch the keyboard. The "
+                           "window's own keys and menus still work."),
+            MessageStyle::information());
+        return;
+    }
     services_.messages.show(
-        QStringLiteral("The system-wide Ctrl+Alt hot keys are off: this desktop does not let "
-                       "Sonavek watch them. The window's own keys and menus still work."),
+        QStringLiteral("The system-wide Ctrl+Alt hot keys are off: this desktop gives Sonavek "
+                       "neither X11 key grabs nor global shortcuts. The desktop's media keys "
+                       "still control playback through its media controls (MPRIS), and the "
+                       "window's own keys and menus still work."),
         MessageStyle::information());
 }
 

@@ -22,6 +22,9 @@ public:
 
     // Whether desktop-wide keys can be watched in this session at all.
     virtual bool isSupported() const = 0;
+    // Whether the keyboard's media keys reach the program the same way, and so go when the
+    // hot keys cannot be watched; otherwise the desktop's media controls bring them.
+    virtual bool watchesMediaKeysToo() const { return false; }
     // Starts watching. Returns the keys that could not be taken (another program holds
     // them); the others work. Keys another copy of this program holds are taken once that
     // copy lets them go.

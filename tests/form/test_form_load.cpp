@@ -153,7 +153,7 @@ private slots:
         QCOMPARE(f.messages.shown.size(), 1);
         const QString text = f.messages.shown[0].text;
         QVERIFY2(text.contains(QStringLiteral("hot keys are off")), qPrintable(text));
-        QVERIFY2(text.contains(QStringLiteral("window's own keys")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("media keys")), qPrintable(text));
         QCOMPARE(f.messages.shown[0].style, MessageStyle::information());
 
         FormFixture without;
@@ -161,6 +161,20 @@ private slots:
         without.form.Form_Load();
         QCOMPARE(without.messages.shown.size(), 1);
         QCOMPARE(without.messages.shown[0].text, text);
+    }
+
+    // Where one watcher brings the hot keys and the media keys alike, both go together, and
+    // the message must not promise the media keys.
+    void hotKeysOffWithTheMediaKeys() {
+        FormFixture f;
+        f.hotKeys.supported = false;
+        f.hotKeys.mediaKeysToo = true;
+        f.form.Form_Load();
+        QCOMPARE(f.messages.shown.size(), 1);
+        const QString text = f.messages.shown[0].text;
+        QVERIFY2(text.contains(QStringLiteral("hot keys and the keyboard's media keys are off")),
+                 qPrintable(text));
+        QVERIFY2(!text.contains(QStringLiteral("still control playback")), qPrintable(text));
     }
 
     // A desktop that gives only some of the keys, after start-up: the others are named.

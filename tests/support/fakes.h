@@ -158,12 +158,14 @@ class FakeHotKeySource : public HotKeySource {
 public:
     explicit FakeHotKeySource(CallLog& log) : log_(log) {}
     bool isSupported() const override { return supported; }
+    bool watchesMediaKeysToo() const override { return mediaKeysToo; }
     QList<HotKey> start() override;
     void release(HotKey key) { emit keyReleased(key); }
     void turnDown() { emit unavailable(); }
     void refuseLater(const QList<HotKey>& keys) { emit refusedLater(keys); }
 
     bool supported = true;
+    bool mediaKeysToo = false;
     QList<HotKey> refused;
 
 private:

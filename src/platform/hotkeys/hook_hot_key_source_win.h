@@ -21,6 +21,8 @@ public:
 
     // Whether the system let the hook be set.
     bool isSupported() const override;
+    // One keyboard hook sees both.
+    bool watchesMediaKeysToo() const override { return true; }
     QList<HotKey> start() override;
 
 signals:
