@@ -14,6 +14,8 @@
 #include <vector>
 #include <windows.h>
 // After windows.h, which they need.
+#include "platform/com_object_win.h"
+
 #include <audioclient.h>
 #include <endpointvolume.h>
 #include <mmdeviceapi.h>
@@ -24,34 +26,7 @@ namespace sonavek::test {
 using Microsoft::WRL::ComPtr;
 
 // One COM interface with a reference count; made with a count of 1, taken over by makeFake.
-template <typename Interface> class FakeCom : public Interface {
-public:
-    ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
-    ULONG STDMETHODCALLTYPE Release() override {
-        const ULONG left = --references_;
-        if (left == 0)
-            delete this;
-        return left;
-    }
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
-        if (object == nullptr)
-            return E_POINTER;
-        if (iid != __uuidof(IUnknown) && iid != __uuidof(Interface)) {
-            *object = nullptr;
-            return E_NOINTERFACE;
-        }
-        *object = static_cast<Interface*>(this);
-        AddRef();
-        return S_OK;
-    }
-    ULONG references() const { return references_; }
-
-protected:
-    virtual ~FakeCom() = default;
-
-private:
-    std::atomic<ULONG> references_{1};
-};
+template <typename Interface> using FakeCom = ComObject<Interface>;
 
 template <typename T> ComPtr<T> makeFake() {
     // Not ComPtr::Attach: MinGW's adds a reference.

@@ -1,4 +1,5 @@
 #include "platform/audio/wasapi_output.h"
+#include "platform/com_object_win.h"
 
 #include <QString>
 #include <algorithm>
@@ -60,39 +61,13 @@ std::string lost(HRESULT result) {
            ").";
 }
 
-std::wstring idOf(IMMDevice* device) {
-    wchar_t* id = nullptr;
-    std::wstring copy;
-    if (SUCCEEDED(device->GetId(&id)) && id)
-        copy = id;
-    CoTaskMemFree(id);
-    return copy;
-}
-
 } // namespace
 
 // Tells the output when the user picks another default device, or a device goes away (the
 // stream's may be the one). Called on a thread of the system's, which must not be kept waiting.
-class WasapiOutput::DeviceWatcher : public IMMNotificationClient {
+class WasapiOutput::DeviceWatcher : public ComObject<IMMNotificationClient> {
 public:
     explicit DeviceWatcher(std::function<void()> lookAgain) : lookAgain_(std::move(lookAgain)) {}
-
-    ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
-    ULONG STDMETHODCALLTYPE Release() override {
-        const ULONG left = --references_;
-        if (left == 0)
-            delete this;
-        return left;
-    }
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
-        if (iid == __uuidof(IUnknown) || iid == __uuidof(IMMNotificationClient)) {
-            *object = static_cast<IMMNotificationClient*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
 
     // Only the default for playing music and games (eConsole) is the stream's: a headset made
     // the default for calls leaves it where it is.
@@ -116,9 +91,6 @@ public:
     }
 
 private:
-    virtual ~DeviceWatcher() = default;
-
-    std::atomic<ULONG> references_{1};
     const std::function<void()> lookAgain_;
 };
 
@@ -265,7 +237,7 @@ bool WasapiOutput::openStream(std::string* reason) {
         releaseStream();
         return false;
     }
-    deviceId_ = idOf(device.Get());
+    deviceId_ = deviceIdOf(device.Get());
     bufferFrames_ = frames;
     clockFrequency_ = frequency;
     running_ = false;
@@ -332,7 +304,7 @@ void WasapiOutput::followDefault() {
             failure_ = lost(result);
         return;
     }
-    if (!invalidated_ && idOf(device.Get()) == deviceId_)
+    if (!invalidated_ && deviceIdOf(device.Get()) == deviceId_)
         return;
     const std::int64_t unheard = invalidated_ ? std::int64_t(lastPadding_) : unplayedFrames();
     const bool primed = primed_;

@@ -1,3 +1,4 @@
+#include "platform/com_object_win.h"
 #include "platform/mixer/endpoint_mixer.h"
 
 #include <QMetaObject>
@@ -46,8 +47,8 @@ template <typename T> ComPtr<T> adopt(T* object) {
 // Hears the system's news of devices and of one device's volume. The system calls it on
 // threads of its own and must not be kept waiting, nor called back from there: it only
 // passes the news on to the mixer on the UI thread, for as long as the mixer wants it.
-class EndpointMixer::Listener final : public IMMNotificationClient,
-                                      public IAudioEndpointVolumeCallback {
+class EndpointMixer::Listener final
+    : public ComObject<IMMNotificationClient, IAudioEndpointVolumeCallback> {
 public:
     Listener(EndpointMixer* mixer, quint64 attachment, const GUID& ownContext)
         : mixer_(mixer), attachment_(attachment), ownContext_(ownContext) {}
@@ -56,28 +57,6 @@ public:
     void forget() {
         const std::lock_guard lock(mutex_);
         mixer_ = nullptr;
-    }
-
-    ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
-    ULONG STDMETHODCALLTYPE Release() override {
-        const ULONG left = --references_;
-        if (left == 0)
-            delete this;
-        return left;
-    }
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
-        if (object == nullptr)
-            return E_POINTER;
-        if (iid == __uuidof(IUnknown) || iid == __uuidof(IMMNotificationClient))
-            *object = static_cast<IMMNotificationClient*>(this);
-        else if (iid == __uuidof(IAudioEndpointVolumeCallback))
-            *object = static_cast<IAudioEndpointVolumeCallback*>(this);
-        else {
-            *object = nullptr;
-            return E_NOINTERFACE;
-        }
-        AddRef();
-        return S_OK;
     }
 
     HRESULT STDMETHODCALLTYPE OnNotify(PAUDIO_VOLUME_NOTIFICATION_DATA data) override {
@@ -120,7 +99,6 @@ private:
             mixer, [mixer, action] { action(mixer); }, Qt::QueuedConnection);
     }
 
-    std::atomic<ULONG> references_{1};
     std::mutex mutex_;
     EndpointMixer* mixer_;
     const quint64 attachment_;
@@ -222,11 +200,7 @@ bool EndpointMixer::attachDefaultDevice() {
     ComPtr<IMMDevice> device;
     if (FAILED(enumerator_->GetDefaultAudioEndpoint(eRender, eConsole, &device)) || !device)
         return false;
-    LPWSTR id = nullptr;
-    if (SUCCEEDED(device->GetId(&id)) && id != nullptr) {
-        deviceId_ = id;
-        CoTaskMemFree(id);
-    }
+    deviceId_ = deviceIdOf(device.Get());
     ++attachment_;
     ComPtr<IAudioEndpointVolume> volume;
     if (FAILED(device->Activate(__uuidof(IAudioEndpointVolume), CLSCTX_ALL, nullptr,
@@ -280,11 +254,7 @@ void EndpointMixer::onDeviceNews() {
     ComPtr<IMMDevice> device;
     std::wstring id;
     if (SUCCEEDED(enumerator_->GetDefaultAudioEndpoint(eRender, eConsole, &device)) && device) {
-        LPWSTR text = nullptr;
-        if (SUCCEEDED(device->GetId(&text)) && text != nullptr) {
-            id = text;
-            CoTaskMemFree(text);
-        }
+        id = deviceIdOf(device.Get());
     }
     // The same device, still answering: nothing to tell. A device that went and came back
     // under the same name needs taking again, its old volume no longer works.
