@@ -308,6 +308,11 @@ void MainWindow::showWindow() {
     show();
     raise();
     activateWindow();
+    // Shown again before the system took the keyboard focus away after the hide, the window
+    // still has it and no news of a focus change comes; but the hide made Qt forget that the
+    // window is active, and keys and shortcuts would find nothing to go to.
+    if (QGuiApplication::focusWindow() == windowHandle() && QApplication::activeWindow() != this)
+        QApplication::setActiveWindow(this);
 }
 
 void MainWindow::hideWindow() {

@@ -290,6 +290,17 @@ private slots:
         QVERIFY(!f->window.dialogs()->disclaimer());
     }
 
+    // Back from the tray before the system has taken the keyboard focus away: the window
+    // takes the keys again, its shortcuts among them.
+    void shownRightAfterAHideTakesTheKeys() {
+        f->window.hideWindow();
+        f->window.showWindow();
+        QTRY_VERIFY(f->window.isActiveWindow());
+        QVERIFY(QTest::qWaitForWindowExposed(&f->window));
+        QTest::keyClick(f->window.windowHandle(), Qt::Key_F5);
+        QVERIFY(f->tray.shown);
+    }
+
     void addedFilesShowInTheList() {
         f->fileDialog.choose({QStringLiteral("/music/a.mp3"), QStringLiteral("/music/b.mp3")});
         f->window.action(Control::AddMenu)->trigger();

@@ -5,11 +5,13 @@
 #include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenu>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
@@ -46,6 +48,22 @@ bool runToTheEnd(const QString& program, const QStringList& arguments, QString* 
 }
 
 } // namespace
+
+bool waitForActive(QWidget* window, int timeoutMs) {
+    const bool onX11 = QGuiApplication::platformName() == QLatin1String("xcb");
+    return QTest::qWaitFor(
+        [window, onX11] {
+            if (!window->isActiveWindow() || !window->windowHandle() ||
+                !window->windowHandle()->isActive())
+                return false;
+            // Typed keys go where the X server has the focus, which may come after Qt's news.
+            return !onX11 ||
+                   commandOutput(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")})
+                           .trimmed()
+                           .toULongLong() == window->winId();
+        },
+        timeoutMs);
+}
 
 bool xdotool(const QStringList& arguments) {
     return runToTheEnd(QStringLiteral("xdotool"), arguments, nullptr);

@@ -25,6 +25,11 @@ namespace desktop {
 inline constexpr int Patience = 30000;
 
 // Runs xdotool with the arguments; true when it succeeded.
+// Waits until the window has the keyboard focus, so that keys typed next reach it.
+// QTest::qWaitForWindowActive answers at once for a window shown again after a hide: Qt keeps
+// the hidden window as its focus window until the X server moves the focus elsewhere.
+bool waitForActive(QWidget* window, int timeoutMs = Patience);
+
 bool xdotool(const QStringList& arguments);
 // Presses and releases a key combination in the focused window, e.g. "ctrl+alt+p".
 bool key(const QString& combination);

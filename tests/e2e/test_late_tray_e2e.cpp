@@ -45,7 +45,7 @@ class LateTrayEndToEndTest : public QObject {
     }
 
     void pressF5() {
-        QVERIFY(QTest::qWaitForWindowActive(&window(), desktop::Patience));
+        QVERIFY(desktop::waitForActive(&window()));
         QVERIFY(desktop::key(QStringLiteral("F5")));
     }
 
@@ -99,7 +99,7 @@ private slots:
         tray.kill();
         QVERIFY(tray.waitForFinished());
         QTRY_VERIFY_WITH_TIMEOUT(window().isVisible(), desktop::Patience);
-        QVERIFY(QTest::qWaitForWindowActive(&window(), desktop::Patience));
+        QVERIFY(desktop::waitForActive(&window()));
         QVERIFY(!app->trayIcon().isShown());
 
         // Hiding again without a tray minimises, with no second message.

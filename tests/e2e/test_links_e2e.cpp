@@ -206,7 +206,7 @@ private slots:
     void init() {
         app = std::make_unique<Application>();
         app->Main();
-        QVERIFY(QTest::qWaitForWindowActive(&window(), desktop::Patience));
+        QVERIFY(desktop::waitForActive(&window()));
     }
     void cleanup() { app.reset(); }
 

@@ -120,7 +120,7 @@ private slots:
     // the program's menu, which brings itself up to date once as it opens, and its Restore
     // entry brings the window back.
     void rightClickShowsTheProgramsMenuWhoseEntriesRun() {
-        QVERIFY(QTest::qWaitForWindowActive(&window(), desktop::Patience));
+        QVERIFY(desktop::waitForActive(&window()));
         QVERIFY(desktop::key(QStringLiteral("F5")));
         QTRY_VERIFY_WITH_TIMEOUT(!window().isVisible(), desktop::Patience);
         QVERIFY(app->trayIcon().isStatusNotifierItem());

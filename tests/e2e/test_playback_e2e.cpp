@@ -167,7 +167,7 @@ class PlaybackEndToEndTest : public QObject {
 
     // Fills the list the way the row says, answering the file dialog that opens.
     void fill(Source source, const QStringList& files) {
-        QVERIFY(QTest::qWaitForWindowActive(&window(), desktop::Patience));
+        QVERIFY(desktop::waitForActive(&window()));
         QString folder = fixtures.folder();
         QStringList names = files;
         if (source == Source::LoadPlayList) {
@@ -210,13 +210,13 @@ class PlaybackEndToEndTest : public QObject {
             break;
         case PlayFrom::TrayMenu:
             // The tray menu belongs to the icon: into the tray first.
-            QVERIFY(QTest::qWaitForWindowActive(&window(), desktop::Patience));
+            QVERIFY(desktop::waitForActive(&window()));
             QVERIFY(desktop::key(QStringLiteral("F5")));
             QTRY_VERIFY_WITH_TIMEOUT(iconInTray(), desktop::Patience);
             chooseFromTray(Control::PlayTray);
             break;
         case PlayFrom::CtrlP:
-            QVERIFY(QTest::qWaitForWindowActive(&window(), desktop::Patience));
+            QVERIFY(desktop::waitForActive(&window()));
             QVERIFY(desktop::key(QStringLiteral("ctrl+p")));
             break;
         case PlayFrom::FileMenu: {

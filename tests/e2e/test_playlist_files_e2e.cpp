@@ -71,7 +71,7 @@ class PlayListFilesEndToEndTest : public QObject {
     std::unique_ptr<Application> start() {
         auto app = std::make_unique<Application>();
         app->Main();
-        if (!QTest::qWaitForWindowActive(&app->window(), desktop::Patience))
+        if (!desktop::waitForActive(&app->window()))
             qWarning("the main window did not become active");
         return app;
     }

@@ -110,7 +110,7 @@ class RoadEndToEndTest : public QObject {
 
     void giveTheFocusToTheOtherWindow() {
         other.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&other, desktop::Patience));
+        QVERIFY(desktop::waitForActive(&other));
     }
 
     // The recorded tones since a moment, in order.
@@ -173,7 +173,7 @@ private slots:
         app = std::make_unique<Application>();
         closed = std::make_unique<QSignalSpy>(&window(), &MainWindow::closed);
         app->Main();
-        QVERIFY(QTest::qWaitForWindowActive(&window(), desktop::Patience));
+        QVERIFY(desktop::waitForActive(&window()));
         other.setWindowTitle(QStringLiteral("Another program"));
         other.setGeometry(700, 300, 320, 200); // clear of the main window and the tray
         other.show();
@@ -389,7 +389,7 @@ private slots:
     // The road goes on stopped, with the window shown.
     void playAfterAPausedStopSoundsUnderPause() {
         window().activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&window(), desktop::Patience));
+        QVERIFY(desktop::waitForActive(&window()));
         const Clock::time_point playedAt = Clock::now();
         QVERIFY(desktop::key(QStringLiteral("ctrl+p")));
         QTRY_VERIFY_WITH_TIMEOUT(!window().isVisible(), desktop::Patience);
@@ -408,7 +408,7 @@ private slots:
         QVERIFY(desktop::hotKey(QStringLiteral("r")));
         QTRY_VERIFY_WITH_TIMEOUT(window().isVisible(), desktop::Patience);
         window().activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&window(), desktop::Patience));
+        QVERIFY(desktop::waitForActive(&window()));
         QVERIFY(desktop::key(QStringLiteral("P")));
         QTRY_COMPARE_WITH_TIMEOUT(caption(Control::PauseMenu2), QStringLiteral("&Resume"),
                                   desktop::Patience);

@@ -26,7 +26,7 @@ class SniTrayEndToEndTest : public QObject {
     MainWindow& window() { return app->window(); }
 
     void hideWithF5() {
-        QVERIFY(QTest::qWaitForWindowActive(&window(), desktop::Patience));
+        QVERIFY(desktop::waitForActive(&window()));
         QVERIFY(desktop::key(QStringLiteral("F5")));
         QTRY_VERIFY_WITH_TIMEOUT(!window().isVisible(), desktop::Patience);
         QTRY_COMPARE_WITH_TIMEOUT(sni::items().size(), 1, desktop::Patience);
@@ -55,7 +55,7 @@ private slots:
         hideWithF5();
         QVERIFY(sni::activate());
         QTRY_VERIFY_WITH_TIMEOUT(window().isVisible(), desktop::Patience);
-        QVERIFY(QTest::qWaitForWindowActive(&window(), desktop::Patience));
+        QVERIFY(desktop::waitForActive(&window()));
         QTRY_VERIFY_WITH_TIMEOUT(sni::items().isEmpty(), desktop::Patience);
     }
 

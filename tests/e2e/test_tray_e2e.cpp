@@ -27,7 +27,7 @@ class TrayEndToEndTest : public QObject {
     QSystemTrayIcon& icon() { return app->trayIcon().icon(); }
 
     void hideWithF5() {
-        QVERIFY(QTest::qWaitForWindowActive(&window(), desktop::Patience));
+        QVERIFY(desktop::waitForActive(&window()));
         QVERIFY(desktop::key(QStringLiteral("F5")));
     }
 
@@ -131,7 +131,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(window().isVisible(), desktop::Patience);
         QTRY_VERIFY_WITH_TIMEOUT(!icon().isVisible(), desktop::Patience);
         QTRY_VERIFY_WITH_TIMEOUT(!desktop::trayIconGeometry().isValid(), desktop::Patience);
-        QVERIFY(QTest::qWaitForWindowActive(&window(), desktop::Patience));
+        QVERIFY(desktop::waitForActive(&window()));
     }
 
     void restoreEntryShowsTheWindowAndRemovesTheIcon() {
@@ -169,7 +169,7 @@ private slots:
         // Back, and hidden again: no second message. A box would show inside the choice, and
         // with nobody to answer it the choice would not return.
         window().showWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&window(), desktop::Patience));
+        QVERIFY(desktop::waitForActive(&window()));
         QVERIFY(app->form().choose(Control::MinTrayMenu));
         QCOMPARE(shown.size(), 1);
         QTRY_VERIFY_WITH_TIMEOUT(window().isMinimized(), desktop::Patience);

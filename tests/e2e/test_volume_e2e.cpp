@@ -152,7 +152,7 @@ class VolumeEndToEndTest : public QObject {
         QCOMPARE(sinkLevels(), expected);
         app = std::make_unique<Application>();
         app->Main();
-        QVERIFY(QTest::qWaitForWindowActive(&window(), desktop::Patience));
+        QVERIFY(desktop::waitForActive(&window()));
     }
 
     // The tray route needs the window hidden into the tray first.
@@ -458,7 +458,7 @@ private slots:
 
         // The toggle still turns its captions, and un-muting shows the slider's position.
         app->form().playList().append(QStringList{QStringLiteral("/music/a.mp3")});
-        QVERIFY(QTest::qWaitForWindowActive(&window(), desktop::Patience));
+        QVERIFY(desktop::waitForActive(&window()));
         QVERIFY(desktop::key(QStringLiteral("ctrl+m")));
         QTRY_COMPARE_WITH_TIMEOUT(caption(Control::Command5), QStringLiteral("&Un-Mute"),
                                   desktop::Patience);
