@@ -4,16 +4,28 @@
 # and title bars draw wrongly), one wine server kept running for the whole command (a program
 # then starts in a fraction of a second), and the DLLs the Windows build needs on WINEPATH.
 #
-# Usage: with-wine.sh DLL_FOLDER... -- COMMAND [ARGS...]
+# Usage: with-wine.sh [--dpi N] [DLL_FOLDER...] -- COMMAND [ARGS...]
+#   --dpi N      the display scaled to N dots per inch (120 is 125 %, 144 is 150 %), as the
+#                system's display settings set it
+#   DLL_FOLDER   where the DLLs are; with none named, the caller's WINEPATH is kept (a wine of
+#                its own for one test, inside the wine of a whole run)
 set -euo pipefail
 
+dpi=
+if [ "${1:-}" = --dpi ]; then
+    dpi=${2:?--dpi needs the dots per inch}
+    shift 2
+fi
 dll_folders=()
 while [ $# -gt 0 ] && [ "$1" != -- ]; do
     dll_folders+=("$1")
     shift
 done
 [ "${1:-}" = -- ] && shift
-[ $# -gt 0 ] || { echo "usage: $0 DLL_FOLDER... -- COMMAND [ARGS...]" >&2; exit 2; }
+[ $# -gt 0 ] || { echo "usage: $0 [--dpi N] [DLL_FOLDER...] -- COMMAND [ARGS...]" >&2; exit 2; }
+# With no folder named, the caller's path stands for them.
+path=
+[ ${#dll_folders[@]} -gt 0 ] || path=${WINEPATH:-}
 
 # The compilers' own runtime: the C++ library, libgcc and the threads library.
 for dll in libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll; do
@@ -52,6 +64,9 @@ cp /usr/share/wine/fonts/* "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || t
 # have no frames, keys need the focus set by hand and each hide or show stalls.
 wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null 2>&1
 wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1280x800 /f >/dev/null 2>&1
+if [ -n "$dpi" ]; then
+    wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1
+fi
 # The desktop the prefix's set-up started is not a virtual one: a fresh server starts the next.
 wineserver -k
 wineserver -w
@@ -60,7 +75,6 @@ wineserver -p
 timeout 180 wine cmd /c exit >/dev/null 2>&1 || true
 
 windows_path() { winepath -w "$1" 2>/dev/null; }
-path=
 for folder in "${dll_folders[@]}"; do
     path+="${path:+;}$(windows_path "$folder")"
 done

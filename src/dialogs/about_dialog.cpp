@@ -77,22 +77,26 @@ void AboutDialog::addDecorations() {
 void AboutDialog::addLinks() {
     QLabel* web = addLabel(this, "Label11", QStringLiteral("Web:"), labelPointSize);
     setTwipsGeometry(*web, LinksLeft, 2520, 975, 255);
+    dialog_style::widenToCaption(*web);
 
     auto* webLink = new ClickableLabel(maker::webHost, this);
     webLink->setObjectName(QStringLiteral("Label8"));
     webLink->setFont(dialog_style::font(labelPointSize));
     dialog_style::makeLink(*webLink);
     setTwipsGeometry(*webLink, LinksLeft, 2760, LinksWidth, 375);
+    dialog_style::widenToCaption(*webLink);
     connect(webLink, &ClickableLabel::clicked, this, &AboutDialog::Label8_Click);
 
     QLabel* mail = addLabel(this, "Label12", QStringLiteral("Email:"), labelPointSize);
     setTwipsGeometry(*mail, LinksLeft, 3120, 615, 255);
+    dialog_style::widenToCaption(*mail);
 
     auto* mailLink = new ClickableLabel(maker::mailAddress, this);
     mailLink->setObjectName(QStringLiteral("Label10"));
     mailLink->setFont(dialog_style::font(labelPointSize));
     dialog_style::makeLink(*mailLink);
     setTwipsGeometry(*mailLink, LinksLeft, 3360, LinksWidth, 375);
+    dialog_style::widenToCaption(*mailLink);
     connect(mailLink, &ClickableLabel::clicked, this, &AboutDialog::Label10_Click);
 
     auto* logo = new ClickableLabel(this);

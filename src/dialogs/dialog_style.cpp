@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QLabel>
 #include <QPalette>
+#include <algorithm>
 
 namespace sonavek::dialog_style {
 
@@ -23,6 +24,14 @@ void makeFixedDialog(QDialog& dialog, const QString& title, int widthTwips, int 
     dialog.setModal(false);
     dialog.setFixedSize(twipsSize(dialog, widthTwips, heightTwips));
     dialog.setAttribute(Qt::WA_DeleteOnClose);
+}
+
+void widenToCaption(QLabel& label) {
+    int needed = label.sizeHint().width();
+    if (const QWidget* parent = label.parentWidget())
+        needed = std::min(needed, parent->width() - label.x());
+    if (needed > label.width())
+        label.resize(needed, label.height());
 }
 
 void makeLink(QLabel& label) {
