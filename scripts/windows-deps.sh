@@ -41,6 +41,9 @@ flock 9
 packages=(
     g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
     wine wine64 fonts-wine nsis ninja-build xz-utils bzip2 patch
+    # the end-to-end test under wine gives the system's file dialog names xdotool cannot type
+    # into wine (Cyrillic, CJK) through the X clipboard, which wine shares
+    xclip
     qt6-base-dev qt6-base-dev-tools libmpg123-dev
 )
 missing=()

@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QTest>
+#include <cmath>
 #include <functional>
 #include <memory>
 
@@ -37,6 +38,7 @@ struct Tone {
     QString file;
     double frequency;
     double seconds;
+    QString fixture = file; // the test file it is a copy of
 };
 
 // The files chosen in the file dialog. Their names are typed, and xdotool cannot type every
@@ -47,6 +49,18 @@ const QList<Tone> Typed = {
     {QStringLiteral("vbr-660.mp3"), 660, 0.8},
     {QStringLiteral("layer2-990.mp2"), 990, 0.9},
 };
+// A tone long enough to act on while it plays, then one that must not follow once stopped.
+const QList<Tone> StoppedEarly = {
+    {QStringLiteral("steady-600.mp3"), 600, 8.0},
+    {QStringLiteral("cbr-440.mp3"), 440, 1.0},
+};
+
+// Names outside every ANSI code page: wide characters all the way from the dialog to the file.
+const QList<Tone> Wide = {
+    {QStringLiteral("Пісня-440.mp3"), 440, 1.0, QStringLiteral("cbr-440.mp3")},
+    {QStringLiteral("歌-660.mp3"), 660, 0.8, QStringLiteral("vbr-660.mp3")},
+};
+
 QString run(const QString& program, const QStringList& arguments, bool* ok = nullptr) {
     QProcess process;
     process.start(program, arguments);
@@ -97,30 +111,65 @@ bool key(const QString& combination) {
                                    QStringLiteral("--delay"), QStringLiteral("40"), combination});
 }
 
+// A system-wide hot key: the key pressed and released while Ctrl and Alt are held, into wine
+// (whose keyboard hook sees keys only while one of wine's windows has the focus).
+bool hotKey(const QString& keyName) {
+    return focusWine() &&
+           xdotool({QStringLiteral("keydown"), QStringLiteral("ctrl+alt"), QStringLiteral("key"),
+                    keyName, QStringLiteral("keyup"), QStringLiteral("ctrl+alt")});
+}
+
+// Puts text on the X clipboard, which wine shares with its programs: xclip stays to serve it.
+bool setClipboard(const QString& text) {
+    QProcess xclip;
+    xclip.start(QStringLiteral("xclip"),
+                {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-i")});
+    if (!xclip.waitForStarted())
+        return false;
+    xclip.write(text.toUtf8());
+    xclip.closeWriteChannel();
+    return xclip.waitForFinished(Patience) && xclip.exitCode() == 0;
+}
+
 bool type(const QString& text) {
     return focusWine() &&
            xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), text});
 }
 
+struct Geometry {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
+// Where a window of wine's virtual desktop is on the screen. xdotool counts a child window's
+// place twice; xwininfo gives it as it is.
+Geometry geometryOf(const QString& window) {
+    Geometry g;
+    const QString info = run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), window.trimmed()});
+    for (const QString& raw : info.split(QLatin1Char('\n'))) {
+        const QString line = raw.trimmed();
+        const int value = line.section(QLatin1Char(':'), 1).trimmed().toInt();
+        if (line.startsWith(QLatin1String("Absolute upper-left X:")))
+            g.x = value;
+        else if (line.startsWith(QLatin1String("Absolute upper-left Y:")))
+            g.y = value;
+        else if (line.startsWith(QLatin1String("Width:")))
+            g.width = value;
+        else if (line.startsWith(QLatin1String("Height:")))
+            g.height = value;
+    }
+    return g;
+}
+
+bool clickAt(QPoint at) {
+    return xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
+                    QStringLiteral("click"), QStringLiteral("1")});
+}
+
 // The virtual desktop's taskbar runs along its bottom edge, its notification area at the right
 // end; the program's icon is the only one there.
 QPoint trayIcon() {
-    const QString geometry =
-        run(QStringLiteral("xdotool"),
-            {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), wineDesktop()});
-    int x = 0, y = 0, width = 0, height = 0;
-    for (const QString& line : geometry.split(QLatin1Char('\n'))) {
-        const QString value = line.section(QLatin1Char('='), 1);
-        if (line.startsWith(QLatin1String("X=")))
-            x = value.toInt();
-        else if (line.startsWith(QLatin1String("Y=")))
-            y = value.toInt();
-        else if (line.startsWith(QLatin1String("WIDTH=")))
-            width = value.toInt();
-        else if (line.startsWith(QLatin1String("HEIGHT=")))
-            height = value.toInt();
-    }
-    return {x + width - 10, y + height - 10};
+    const Geometry desktop = geometryOf(wineDesktop());
+    return {desktop.x + desktop.width - 10, desktop.y + desktop.height - 10};
 }
 
 bool clickTrayIcon(int button, int repeat) {
@@ -140,12 +189,18 @@ struct Heard {
     double seconds;
 };
 
+// The same tone: wine's drop-outs cut waves short, which moves the frequency measured over a
+// short stretch by a few per cent; the tones used differ by a third or more.
+bool sameTone(double heard, double played) {
+    return std::abs(heard - played) <= 0.08 * played;
+}
+
 QList<Heard> heardTones(const Recording& recording) {
     QList<Heard> heard;
     qint64 lastEnd = 0;
     for (const ToneRun& run : toneRuns(recording.samples, recording.rate)) {
         const double gap = recording.seconds(run.begin - lastEnd);
-        if (!heard.isEmpty() && sameFrequency(run.frequency, heard.last().frequency) && gap < 0.1)
+        if (!heard.isEmpty() && sameTone(run.frequency, heard.last().frequency) && gap < 0.1)
             heard.last().seconds += recording.seconds(run.frames()) + gap;
         else
             heard.append({run.frequency, recording.seconds(run.frames())});
@@ -187,6 +242,9 @@ class WindowsEndToEnd : public QObject {
         QStringList warning;
         QVERIFY2(waitFor([&] { return (warning = visibleWindows()).size() == 1; }),
                  "the program showed nothing");
+        // A click on it first: wine may have left the focus with a program ended before.
+        const Geometry box = geometryOf(warning.constFirst());
+        QVERIFY(clickAt({box.x + box.width / 2, box.y + box.height / 3}));
         QVERIFY(key(QStringLiteral("Return")));
         QVERIFY2(waitFor([&] {
                      const QStringList shown = visibleWindows();
@@ -208,9 +266,10 @@ class WindowsEndToEnd : public QObject {
     }
 
     // Answers the system's file dialog as a person does: the folder typed into the name field,
-    // then the names, each in quotes.
+    // then the names, each in quotes, typed or pasted.
+    enum class Entry { Typed, Pasted };
     void answerFileDialog(const QStringList& before, const QString& folder,
-                          const QStringList& names) {
+                          const QStringList& names, Entry entry = Entry::Typed) {
         const QString dialog = waitForNewWindow(before);
         QVERIFY2(!dialog.isEmpty(), "no file dialog showed");
         QVERIFY(type(windowsPath(folder)));
@@ -219,10 +278,24 @@ class WindowsEndToEnd : public QObject {
         QStringList quoted;
         for (const QString& name : names)
             quoted << QLatin1Char('"') + name + QLatin1Char('"');
-        QVERIFY(type(names.size() == 1 ? names.constFirst() : quoted.join(QLatin1Char(' '))));
+        const QString answer = names.size() == 1 ? names.constFirst() : quoted.join(u' ');
+        if (entry == Entry::Pasted)
+            QVERIFY(setClipboard(answer) && key(QStringLiteral("ctrl+v")));
+        else
+            QVERIFY(type(answer));
         QVERIFY(key(QStringLiteral("Return")));
         QVERIFY2(waitFor([&] { return !visibleProgramWindows().contains(dialog); }),
                  "the file dialog stayed open");
+    }
+
+    // Answers the system's save dialog with the whole path of the file, as a person may type it.
+    void answerSaveDialog(const QStringList& before, const QString& path) {
+        const QString dialog = waitForNewWindow(before);
+        QVERIFY2(!dialog.isEmpty(), "no save dialog showed");
+        QVERIFY(type(windowsPath(path)));
+        QVERIFY(key(QStringLiteral("Return")));
+        QVERIFY2(waitFor([&] { return !visibleProgramWindows().contains(dialog); }),
+                 "the save dialog stayed open");
     }
 
     void startRecording() {
@@ -248,8 +321,7 @@ class WindowsEndToEnd : public QObject {
                                    describe(heard)));
         QCOMPARE(heard.size(), Tones.size());
         for (int i = 0; i < Tones.size(); ++i) {
-            QVERIFY2(sameFrequency(heard[i].frequency, Tones[i].frequency),
-                     qPrintable(describe(heard)));
+            QVERIFY2(sameTone(heard[i].frequency, Tones[i].frequency), qPrintable(describe(heard)));
             // Whole: 20 ms analysis windows at either end, and wine's drop-outs inside.
             QVERIFY2(heard[i].seconds > Tones[i].seconds - 0.1 &&
                          heard[i].seconds < Tones[i].seconds + 0.1,
@@ -257,13 +329,21 @@ class WindowsEndToEnd : public QObject {
         }
     }
 
-    void addTypedFiles() {
+    void addFiles(const QList<Tone>& tones, Entry entry = Entry::Typed) {
         QStringList names;
-        for (const Tone& tone : Typed)
+        for (const Tone& tone : tones)
             names << tone.file;
         const QStringList before = visibleProgramWindows();
         QVERIFY(key(QStringLiteral("ctrl+a")));
-        answerFileDialog(before, songs.path(), names);
+        answerFileDialog(before, songs.path(), names, entry);
+    }
+
+    // The play list file as the program writes it: each path in the system's form, CR LF.
+    QByteArray listFileOf(const QList<Tone>& tones) {
+        QByteArray expected;
+        for (const Tone& tone : tones)
+            expected += windowsPath(songs.filePath(tone.file)).toUtf8() + "\r\n";
+        return expected;
     }
 
 private slots:
@@ -271,8 +351,10 @@ private slots:
         QVERIFY2(QFile::exists(program), "SONAVEK_WINDOWS_PROGRAM names no program");
         QString error;
         QVERIFY2(fixtures.make(&error), qPrintable(error));
-        for (const Tone& tone : Typed)
-            QVERIFY(QFile::copy(fixtures.path(tone.file), songs.filePath(tone.file)));
+        for (const QList<Tone>& tones : {Typed, StoppedEarly, Wide})
+            for (const Tone& tone : tones)
+                if (!QFile::exists(songs.filePath(tone.file)))
+                    QVERIFY(QFile::copy(fixtures.path(tone.fixture), songs.filePath(tone.file)));
     }
 
     // Each case starts the program afresh; what it leaves running goes.
@@ -292,7 +374,7 @@ private slots:
     // order, and a double-click on the tray icon brings the window back.
     void addsThroughTheDialogPlaysAndRestoresFromTheTray() {
         start();
-        addTypedFiles();
+        addFiles(Typed);
         if (QTest::currentTestFailed())
             return;
 
@@ -307,6 +389,100 @@ private slots:
         QVERIFY(clickTrayIcon(1, 2));
         QVERIFY2(waitFor([] { return visibleWindows().size() == 1; }),
                  "a double-click on the tray icon did not restore the window");
+    }
+
+    // While the list plays with the window in the tray, the stop hot key stops it; the tray
+    // menu's Restore brings the window back; the exit hot key asks whether to save the changed
+    // list, and Yes saves it through the system's save dialog before the program ends.
+    void hotKeysTrayMenuAndExitWithTheSaveQuestion() {
+        start();
+        if (QTest::currentTestFailed())
+            return;
+        addFiles(StoppedEarly);
+        if (QTest::currentTestFailed())
+            return;
+
+        startRecording();
+        QVERIFY(key(QStringLiteral("ctrl+p")));
+        QVERIFY2(waitFor([] { return visibleWindows().isEmpty(); }),
+                 "Play left the window on the screen");
+        QVERIFY2(waitFor([&] {
+                     recorder->recordUntil(Clock::now());
+                     return !heardTones(recorder->recording()).isEmpty();
+                 }),
+                 "the first file did not start playing");
+        QVERIFY(hotKey(QStringLiteral("s")));
+        // Stopped: silence from then on, where the first tone had seconds to go and another
+        // file was to follow.
+        QList<Heard> heard;
+        QVERIFY2(waitFor([&] {
+                     recorder->recordUntil(Clock::now());
+                     const Recording recording = recorder->recording();
+                     heard = heardTones(recording);
+                     const qint64 last = lastSound(recording.samples);
+                     return last >= 0 && recording.seconds(recording.frames() - last) > 2.0;
+                 }),
+                 "the stop hot key did not stop the music");
+        QCOMPARE(heard.size(), 1);
+        QVERIFY2(sameTone(heard[0].frequency, StoppedEarly[0].frequency),
+                 qPrintable(describe(heard)));
+        QVERIFY2(heard[0].seconds < StoppedEarly[0].seconds - 0.5, qPrintable(describe(heard)));
+
+        // The tray menu opens on a right-click; its last entry is Restore.
+        QStringList before = visibleProgramWindows();
+        QVERIFY(clickTrayIcon(3, 1));
+        const QString menu = waitForNewWindow(before);
+        QVERIFY2(!menu.isEmpty(), "a right-click on the tray icon opened no menu");
+        const Geometry entries = geometryOf(menu);
+        QVERIFY(clickAt({entries.x + 40, entries.y + entries.height - 10}));
+        QVERIFY2(waitFor([] { return visibleWindows().size() == 1; }),
+                 "the tray menu's Restore did not bring the window back");
+
+        // Exit by hot key: the question, Yes, the save dialog, and the list in the file.
+        before = visibleProgramWindows();
+        QVERIFY(hotKey(QStringLiteral("x")));
+        const QString question = waitForNewWindow(before);
+        QVERIFY2(!question.isEmpty(), "the exit hot key asked nothing about the changed list");
+        // A click on the question gives it the keys wherever wine left the focus; Return is Yes.
+        const Geometry box = geometryOf(question);
+        QVERIFY(clickAt({box.x + box.width / 2, box.y + box.height / 3}));
+        before = visibleProgramWindows();
+        QVERIFY(key(QStringLiteral("Return")));
+        answerSaveDialog(before, songs.filePath(QStringLiteral("kept.ply")));
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY2(sonavek->waitForFinished(Patience), "the program did not end after saving");
+        QFile saved(songs.filePath(QStringLiteral("kept.ply")));
+        QVERIFY2(saved.open(QIODevice::ReadOnly), "nothing was saved");
+        QCOMPARE(saved.readAll(), listFileOf(StoppedEarly));
+    }
+
+    // Names outside every ANSI code page (Cyrillic, CJK), pasted into the system's dialog: added,
+    // kept as they are in the saved list, and played in order.
+    void wideNamesAreAddedSavedAndPlayed() {
+        start();
+        if (QTest::currentTestFailed())
+            return;
+        addFiles(Wide, Entry::Pasted);
+        if (QTest::currentTestFailed())
+            return;
+
+        const QStringList before = visibleProgramWindows();
+        QVERIFY(key(QStringLiteral("ctrl+s")));
+        answerSaveDialog(before, songs.filePath(QStringLiteral("wide.ply")));
+        if (QTest::currentTestFailed())
+            return;
+        // Written as the dialog closes, in one piece (saved aside, then renamed).
+        QFile saved(songs.filePath(QStringLiteral("wide.ply")));
+        QVERIFY2(waitFor([&] { return saved.exists(); }), "nothing was saved");
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        QCOMPARE(saved.readAll(), listFileOf(Wide));
+
+        startRecording();
+        QVERIFY(key(QStringLiteral("ctrl+p")));
+        QVERIFY2(waitFor([] { return visibleWindows().isEmpty(); }),
+                 "Play left the window on the screen");
+        verifyHeardInOrder(Wide);
     }
 };
 
