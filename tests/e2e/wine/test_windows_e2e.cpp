@@ -329,6 +329,23 @@ class WindowsEndToEnd : public QObject {
         }
     }
 
+    // The program started afresh with these files added through the system's dialog.
+    void startWith(const QList<Tone>& tones, Entry entry = Entry::Typed) {
+        start();
+        if (!QTest::currentTestFailed())
+            addFiles(tones, entry);
+    }
+
+    // Play while recording: the window goes to the tray.
+    void playIntoTheTray() {
+        startRecording();
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(key(QStringLiteral("ctrl+p")));
+        QVERIFY2(waitFor([] { return visibleWindows().isEmpty(); }),
+                 "Play left the window on the screen");
+    }
+
     void addFiles(const QList<Tone>& tones, Entry entry = Entry::Typed) {
         QStringList names;
         for (const Tone& tone : tones)
@@ -373,15 +390,13 @@ private slots:
     // Add through the system's dialog, Play: the window goes to the tray, the tones play in
     // order, and a double-click on the tray icon brings the window back.
     void addsThroughTheDialogPlaysAndRestoresFromTheTray() {
-        start();
-        addFiles(Typed);
+        startWith(Typed);
         if (QTest::currentTestFailed())
             return;
 
-        startRecording();
-        QVERIFY(key(QStringLiteral("ctrl+p")));
-        QVERIFY2(waitFor([] { return visibleWindows().isEmpty(); }),
-                 "Play left the window on the screen");
+        playIntoTheTray();
+        if (QTest::currentTestFailed())
+            return;
         verifyHeardInOrder(Typed);
         if (QTest::currentTestFailed())
             return;
@@ -395,17 +410,13 @@ private slots:
     // menu's Restore brings the window back; the exit hot key asks whether to save the changed
     // list, and Yes saves it through the system's save dialog before the program ends.
     void hotKeysTrayMenuAndExitWithTheSaveQuestion() {
-        start();
-        if (QTest::currentTestFailed())
-            return;
-        addFiles(StoppedEarly);
+        startWith(StoppedEarly);
         if (QTest::currentTestFailed())
             return;
 
-        startRecording();
-        QVERIFY(key(QStringLiteral("ctrl+p")));
-        QVERIFY2(waitFor([] { return visibleWindows().isEmpty(); }),
-                 "Play left the window on the screen");
+        playIntoTheTray();
+        if (QTest::currentTestFailed())
+            return;
         QVERIFY2(waitFor([&] {
                      recorder->recordUntil(Clock::now());
                      return !heardTones(recorder->recording()).isEmpty();
@@ -460,10 +471,7 @@ private slots:
     // Names outside every ANSI code page (Cyrillic, CJK), pasted into the system's dialog: added,
     // kept as they are in the saved list, and played in order.
     void wideNamesAreAddedSavedAndPlayed() {
-        start();
-        if (QTest::currentTestFailed())
-            return;
-        addFiles(Wide, Entry::Pasted);
+        startWith(Wide, Entry::Pasted);
         if (QTest::currentTestFailed())
             return;
 
@@ -478,10 +486,9 @@ private slots:
         QVERIFY(saved.open(QIODevice::ReadOnly));
         QCOMPARE(saved.readAll(), listFileOf(Wide));
 
-        startRecording();
-        QVERIFY(key(QStringLiteral("ctrl+p")));
-        QVERIFY2(waitFor([] { return visibleWindows().isEmpty(); }),
-                 "Play left the window on the screen");
+        playIntoTheTray();
+        if (QTest::currentTestFailed())
+            return;
         verifyHeardInOrder(Wide);
     }
 };
