@@ -15,6 +15,10 @@ CMAKE_FLAGS ?=
 LAUNCHER = -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache
 export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := true
+# Qt's test macros put the test's absolute source and build folders on its compile line, which
+# would keep every test object from being shared; they only serve QFINDTESTDATA, which no test
+# here uses.
+export CCACHE_IGNOREOPTIONS := -DQT_TESTCASE_BUILDDIR=* -DQT_TESTCASE_SOURCEDIR=*
 # make soak: how long, and which build it drives (build-asan: under the leak checker).
 SOAK_MINUTES ?= 30
 SOAK_BUILD ?= $(BUILD_DIR)
