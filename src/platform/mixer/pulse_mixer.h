@@ -27,7 +27,9 @@ namespace sonavek {
 // reports it and connects again once a server announces itself on the session bus, trying
 // again now and then while the server's socket is there but does not answer yet. With no
 // socket at all it waits for one to appear instead, so an idle program without a server
-// does not wake up.
+// does not wake up. A server that says it has no default sink while it has sinks is asked
+// again on a fresh connection: PipeWire, restarted, can go on telling a connection made while
+// it started that it has none.
 // Calls wait for the server's answer a few seconds at most, so a server that stops answering
 // cannot freeze the window.
 class PulseMixer final : public Mixer {
@@ -53,6 +55,7 @@ public:
     void onSinkInfo(const pa_sink_info* info);
     void onSinkInfoEnd();
     void onSinkOrServerEvent(unsigned facility, unsigned type, quint32 index);
+    void onSinkWithoutDefault();
     void reconnect();
     void retry();
     void stopRetry();
@@ -65,9 +68,13 @@ private:
     bool watchForServerSocket();
     void stopWatchingForServerSocket();
     void dropContext();
+    // Connects again after the current delay, which doubles each time up to a few seconds.
+    void retryLater();
     void closeLoop();
     void setAvailable(bool available);
     void requestDefaultSink();
+    // With the loop locked: whether the default sink is known, asking the server when not.
+    bool knowDefaultSink();
     // Sends a question about a sink, remembering how many writes came before it.
     void askForSink(pa_operation* op);
     // With the loop locked: waits until done() or boundMs passed; false on the time-out.
@@ -87,8 +94,11 @@ private:
     bool opened_ = false;
     bool available_ = false;
     bool contextFailed_ = false;
-    // The default sink as last heard of; its volume as last seen or written, and the last
-    // volume that was not silent, whose balance a write from silence brings back.
+    // The server said it has no default sink: while it has sinks, connecting again may learn it.
+    bool defaultUnheard_ = false;
+    // The default sink as last heard of (empty while the server has none); its volume as last
+    // seen or written, and the last volume that was not silent, whose balance a write from
+    // silence brings back.
     std::string sinkName_;
     quint32 sinkIndex_ = 0;
     bool sinkKnown_ = false;

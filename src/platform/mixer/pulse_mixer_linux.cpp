@@ -29,6 +29,9 @@ constexpr int lastRetryMs = 4000;
 // Keys held on the slider write a few dozen levels a second; the server catches up within a
 // fraction of one.
 constexpr std::size_t maxUnseenWrites = 64;
+// What PipeWire names as the default sink while it has none: for a moment after it starts,
+// or when the last sink went. No sink answers to it.
+constexpr const char* noDefaultSink = "@DEFAULT_SINK@";
 
 QByteArray clientName() {
     const QString name = QCoreApplication::applicationName();
@@ -62,6 +65,11 @@ void sinkInfoArrived(pa_context*, const pa_sink_info* info, int eol, void* userd
 void eventArrived(pa_context*, pa_subscription_event_type_t type, uint32_t index, void* userdata) {
     mixerOf(userdata)->onSinkOrServerEvent(type & PA_SUBSCRIPTION_EVENT_FACILITY_MASK,
                                            type & PA_SUBSCRIPTION_EVENT_TYPE_MASK, index);
+}
+
+void sinkListed(pa_context*, const pa_sink_info* info, int eol, void* userdata) {
+    if (eol == 0 && info != nullptr)
+        mixerOf(userdata)->onSinkWithoutDefault();
 }
 
 void reconnectNow(pa_mainloop_api*, void* userdata) {
@@ -183,7 +191,7 @@ bool PulseMixer::findSpeakerVolume(MixerControl& control) {
 
 std::optional<quint32> PulseMixer::readLevel(const MixerControl&) {
     const LoopLock lock(loop_);
-    if (!available_)
+    if (!available_ || !knowDefaultSink())
         return std::nullopt;
     // Asked afresh: the events about a change made a moment ago may still be on their way.
     SinkVolume sink;
@@ -196,7 +204,7 @@ std::optional<quint32> PulseMixer::readLevel(const MixerControl&) {
 
 bool PulseMixer::writeLevel(const MixerControl&, quint32 level) {
     const LoopLock lock(loop_);
-    if (!available_ || !sinkKnown_ || !pa_cvolume_valid(&balance_))
+    if (!available_ || !knowDefaultSink() || !pa_cvolume_valid(&balance_))
         return false;
     pa_cvolume volume = balance_;
     pa_cvolume_scale(&volume, std::min<quint32>(level, PA_VOLUME_NORM));
@@ -220,7 +228,6 @@ void PulseMixer::onContextState() {
     case PA_CONTEXT_READY:
         stopRetry();
         stopWatchingForServerSocket();
-        retryDelayMs_ = firstRetryMs;
         pa_context_set_subscribe_callback(context_, eventArrived, this);
         if (pa_operation* op =
                 pa_context_subscribe(context_,
@@ -246,12 +253,26 @@ void PulseMixer::onContextState() {
 }
 
 void PulseMixer::onServerInfo(const pa_server_info* info) {
-    if (info == nullptr || info->default_sink_name == nullptr)
+    if (info == nullptr)
         return;
-    if (sinkName_ != info->default_sink_name) {
-        sinkName_ = info->default_sink_name;
+    const std::string name =
+        info->default_sink_name != nullptr && std::string(info->default_sink_name) != noDefaultSink
+            ? info->default_sink_name
+            : std::string();
+    if (sinkName_ != name) {
+        sinkName_ = name;
         sinkKnown_ = false;
     }
+    defaultUnheard_ = sinkName_.empty();
+    if (defaultUnheard_) {
+        // None yet: the next sink event asks again. But PipeWire, restarted, may name none to
+        // a connection made while it started even once it has one; when a sink is there, a
+        // connection made afresh learns the default.
+        if (pa_operation* op = pa_context_get_sink_info_list(context_, sinkListed, this))
+            pa_operation_unref(op);
+        return;
+    }
+    retryDelayMs_ = firstRetryMs;
     askForSink(
         pa_context_get_sink_info_by_name(context_, sinkName_.c_str(), sinkInfoArrived, this));
 }
@@ -308,10 +329,19 @@ void PulseMixer::askForSink(pa_operation* op) {
 void PulseMixer::onSinkOrServerEvent(unsigned facility, unsigned type, quint32 index) {
     if (facility == PA_SUBSCRIPTION_EVENT_SERVER) {
         requestDefaultSink(); // the default sink may be another now
-    } else if (facility == PA_SUBSCRIPTION_EVENT_SINK && type == PA_SUBSCRIPTION_EVENT_CHANGE &&
-               sinkKnown_ && index == sinkIndex_) {
-        askForSink(pa_context_get_sink_info_by_index(context_, index, sinkInfoArrived, this));
+    } else if (facility == PA_SUBSCRIPTION_EVENT_SINK) {
+        // A sink that comes or goes can move the default without a server event of its own:
+        // PipeWire, starting, names its first sink the default only after announcing it.
+        if (!sinkKnown_ || type != PA_SUBSCRIPTION_EVENT_CHANGE)
+            requestDefaultSink();
+        else if (index == sinkIndex_)
+            askForSink(pa_context_get_sink_info_by_index(context_, index, sinkInfoArrived, this));
     }
+}
+
+void PulseMixer::onSinkWithoutDefault() {
+    if (defaultUnheard_ && retry_ == nullptr)
+        retryLater();
 }
 
 void PulseMixer::reconnect() {
@@ -324,6 +354,10 @@ void PulseMixer::reconnect() {
     // No socket, no server: no trying by time until one appears.
     if (watchForServerSocket())
         return;
+    retryLater();
+}
+
+void PulseMixer::retryLater() {
     timeval when{};
     pa_timeval_add(pa_gettimeofday(&when),
                    static_cast<pa_usec_t>(retryDelayMs_) * PA_USEC_PER_MSEC);
@@ -334,7 +368,8 @@ void PulseMixer::reconnect() {
 
 void PulseMixer::retry() {
     stopRetry();
-    if (context_ == nullptr || pa_context_get_state(context_) != PA_CONTEXT_READY)
+    if (context_ == nullptr || pa_context_get_state(context_) != PA_CONTEXT_READY ||
+        defaultUnheard_)
         reconnect();
 }
 
@@ -441,6 +476,16 @@ void PulseMixer::setAvailable(bool available) {
     if (opened_)
         QMetaObject::invokeMethod(
             this, [this, available] { emit availableChanged(available); }, Qt::QueuedConnection);
+}
+
+bool PulseMixer::knowDefaultSink() {
+    if (sinkKnown_)
+        return true;
+    // The server may have settled on a default since it last said it had none, without an
+    // event to tell: ask, and wait for that sink's answer, which comes after the server's.
+    if (!await(pa_context_get_server_info(context_, serverInfoArrived, this)) || sinkName_.empty())
+        return false;
+    return waitUntil([this] { return sinkKnown_ || !available_; }, operationBoundMs) && sinkKnown_;
 }
 
 void PulseMixer::requestDefaultSink() {

@@ -272,13 +272,16 @@ private slots:
         QVERIFY(soundServer("start"));
         QTRY_COMPARE_WITH_TIMEOUT(availability.size(), 1, patience);
         QCOMPARE(availability.takeFirst().at(0).toBool(), true);
-        QCOMPARE(mixer.readLevel(control), std::optional<quint32>(fullVolume));
+        // PipeWire, restarted, may tell a connection made while it started that it has no
+        // default sink even once it has one; the mixer connects again and learns it.
+        QTRY_COMPARE_WITH_TIMEOUT(mixer.readLevel(control), std::optional<quint32>(fullVolume),
+                                  patience);
+        QSignalSpy changes(&mixer, &Mixer::levelChanged);
         QVERIFY(mixer.writeLevel(control, 30000));
         QCOMPARE(speakersChannelVolumes(), (QList<quint32>{30000, 30000}));
-        QSignalSpy changes(&mixer, &Mixer::levelChanged);
         QVERIFY(setSpeakersVolume({"12345"}));
-        QTRY_COMPARE_WITH_TIMEOUT(changes.size(), 1, patience);
-        QCOMPARE(changes.takeFirst().at(0).toUInt(), 12345u);
+        QTRY_VERIFY_WITH_TIMEOUT(!changes.isEmpty() && changes.last().at(0).toUInt() == 12345u,
+                                 patience);
         QCOMPARE(availability.size(), 0);
     }
 
