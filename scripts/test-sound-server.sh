@@ -49,6 +49,14 @@ stop_pulseaudio() {
 # The media graph, its session manager, and the PulseAudio protocol on top. The graph runs at
 # the test sounds' rate, so what the sink's monitor records is what was played, sample for
 # sample, with no resampler in between.
+# What the three said, for a start that failed.
+pipewire_logs() {
+    for log in pipewire wireplumber pipewire-pulse; do
+        echo "--- $log.log" >&2
+        tail -n 30 "$XDG_RUNTIME_DIR/$log.log" >&2 || true
+    done
+}
+
 start_pipewire() {
     mkdir -p "$HOME/.config/pipewire/pipewire.conf.d"
     echo 'context.properties = { default.clock.rate = 44100 }' \
@@ -63,9 +71,13 @@ start_pipewire() {
     wait_for test -S "$XDG_RUNTIME_DIR/pipewire-0"
     setsid wireplumber >>"$XDG_RUNTIME_DIR/wireplumber.log" 2>&1 &
     echo $! >>"$pid_file"
+    # Made before the server starts: pactl, asking below whether the server answers yet,
+    # makes it too, and pipewire-pulse gives up when that happens between its look and its
+    # own mkdir ("mkdir() .../pulse failed: File exists").
+    mkdir -p -m 700 "$XDG_RUNTIME_DIR/pulse"
     setsid "${priority[@]}" pipewire-pulse >>"$XDG_RUNTIME_DIR/pipewire-pulse.log" 2>&1 &
     echo $! >>"$pid_file"
-    wait_for pactl info
+    wait_for pactl info || { pipewire_logs; return 1; }
     pactl load-module module-null-sink sink_name=speakers rate=44100 >/dev/null
     wait_for pactl set-default-sink speakers
     pactl set-sink-volume speakers 100%
