@@ -334,12 +334,16 @@ private slots:
         // The new server's sink starts at full volume.
         QTRY_VERIFY_WITH_TIMEOUT(window().volumeSlider()->isEnabled(), desktop::Patience);
         QTRY_COMPARE_WITH_TIMEOUT(window().volumeSlider()->value(), 100, desktop::Patience);
+        // PipeWire, starting, shows a stand-in sink at full volume before it names its own
+        // default: a change made to the sink and seen on the slider says the slider is on it.
+        setSinkLevel(32768);
+        QTRY_COMPARE_WITH_TIMEOUT(window().volumeSlider()->value(), 50, desktop::Patience);
 
         app->form().playList().append(QStringList{QStringLiteral("/music/a.mp3")});
         QVERIFY(desktop::key(QStringLiteral("ctrl+m")));
         QTRY_COMPARE_WITH_TIMEOUT(sinkLevel(), qint64(0), desktop::Patience);
         QVERIFY(desktop::key(QStringLiteral("ctrl+m")));
-        QTRY_COMPARE_WITH_TIMEOUT(sinkLevel(), qint64(FullVolume), desktop::Patience);
+        QTRY_COMPARE_WITH_TIMEOUT(sinkLevel(), qint64(32768), desktop::Patience);
 
         // A restart in one go, as a desktop's sound settings do it.
         setSinkLevel(30000);
