@@ -46,10 +46,7 @@ stop_pulseaudio() {
     wait_for not pulseaudio --check
 }
 
-# The media graph, its session manager, and the PulseAudio protocol on top. The graph runs at
-# the test sounds' rate, so what the sink's monitor records is what was played, sample for
-# sample, with no resampler in between.
-# What the three said, for a start that failed.
+# What the three PipeWire servers said, for a start that failed.
 pipewire_logs() {
     for log in pipewire wireplumber pipewire-pulse; do
         echo "--- $log.log" >&2
@@ -57,6 +54,9 @@ pipewire_logs() {
     done
 }
 
+# The media graph, its session manager, and the PulseAudio protocol on top. The graph runs at
+# the test sounds' rate, so what the sink's monitor records is what was played, sample for
+# sample, with no resampler in between.
 start_pipewire() {
     mkdir -p "$HOME/.config/pipewire/pipewire.conf.d"
     echo 'context.properties = { default.clock.rate = 44100 }' \

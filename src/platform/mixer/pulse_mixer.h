@@ -94,11 +94,9 @@ private:
     bool opened_ = false;
     bool available_ = false;
     bool contextFailed_ = false;
-    // The server said it has no default sink: while it has sinks, connecting again may learn it.
-    bool defaultUnheard_ = false;
-    // The default sink as last heard of (empty while the server has none); its volume as last
-    // seen or written, and the last volume that was not silent, whose balance a write from
-    // silence brings back.
+    // The default sink as last heard of (empty while the server names none: while it has
+    // sinks, connecting again may learn it); its volume as last seen or written, and the last
+    // volume that was not silent, whose balance a write from silence brings back.
     std::string sinkName_;
     quint32 sinkIndex_ = 0;
     bool sinkKnown_ = false;

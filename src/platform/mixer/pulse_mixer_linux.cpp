@@ -263,8 +263,7 @@ void PulseMixer::onServerInfo(const pa_server_info* info) {
         sinkName_ = name;
         sinkKnown_ = false;
     }
-    defaultUnheard_ = sinkName_.empty();
-    if (defaultUnheard_) {
+    if (sinkName_.empty()) {
         // None yet: the next sink event asks again. But PipeWire, restarted, may name none to
         // a connection made while it started even once it has one; when a sink is there, a
         // connection made afresh learns the default.
@@ -340,7 +339,7 @@ void PulseMixer::onSinkOrServerEvent(unsigned facility, unsigned type, quint32 i
 }
 
 void PulseMixer::onSinkWithoutDefault() {
-    if (defaultUnheard_ && retry_ == nullptr)
+    if (sinkName_.empty() && retry_ == nullptr)
         retryLater();
 }
 
@@ -369,7 +368,7 @@ void PulseMixer::retryLater() {
 void PulseMixer::retry() {
     stopRetry();
     if (context_ == nullptr || pa_context_get_state(context_) != PA_CONTEXT_READY ||
-        defaultUnheard_)
+        sinkName_.empty())
         reconnect();
 }
 

@@ -198,20 +198,20 @@ bool sameTone(double heard, double played) {
 // Where a drop-out cuts a tone, the few windows around the cut measure some other frequency
 // (990 Hz heard as 0.12 s, then 648 Hz for 0.06 s, then 990 Hz again). Every tone played is
 // 0.8 s or longer, so a run this short is such a cut, never a tone.
-constexpr double kDropOutSeconds = 0.1;
+constexpr double DropOutSeconds = 0.1;
 // A tone broken by a drop-out, with the cut's own windows, stays one tone across this much.
-constexpr double kDropOutGapSeconds = 0.2;
+constexpr double DropOutGapSeconds = 0.2;
 
 QList<Heard> heardTones(const Recording& recording) {
     QList<Heard> heard;
     qint64 lastEnd = 0;
     for (const ToneRun& run : toneRuns(recording.samples, recording.rate)) {
         const double seconds = recording.seconds(run.frames());
-        if (seconds < kDropOutSeconds)
+        if (seconds < DropOutSeconds)
             continue;
         const double gap = recording.seconds(run.begin - lastEnd);
         if (!heard.isEmpty() && sameTone(run.frequency, heard.last().frequency) &&
-            gap < kDropOutGapSeconds)
+            gap < DropOutGapSeconds)
             heard.last().seconds += seconds + gap;
         else
             heard.append({run.frequency, seconds});
