@@ -6,6 +6,7 @@
 #include "dialogs/disclaimer_dialog.h"
 #include "dialogs/twips.h"
 #include "form/play_list_form.h"
+#include "platform/qt/foreground.h"
 
 #include <QAction>
 #include <QApplication>
@@ -321,6 +322,14 @@ void MainWindow::hideWindow() {
 
 void MainWindow::minimizeWindow() {
     showMinimized();
+}
+
+bool MainWindow::isWindowActive() const {
+    return isVisible() && !isMinimized() && isActiveWindow();
+}
+
+void MainWindow::takeForeground() {
+    sonavek::takeForeground(*this);
 }
 
 void MainWindow::requestClose() {

@@ -42,6 +42,8 @@ public:
     void showWindow() override;
     void hideWindow() override;
     void minimizeWindow() override;
+    bool isWindowActive() const override;
+    void takeForeground() override;
     void requestClose() override;
     void popupTrayMenu() override;
     void showAbout() override;

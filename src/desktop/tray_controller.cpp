@@ -36,24 +36,34 @@ void TrayController::minimizeToTray() {
     HideToTray();
 }
 
+// The user asked for the window, from the tray or from the program they work in (a hot key):
+// it comes in front of that program.
 void TrayController::restore() {
     RemoveTrayIcon();
+    window_.takeForeground();
     window_.showWindow();
 }
 
 void TrayController::iconActivated(TrayActivation activation) {
+    // A menu that is not in front takes no keys and stays open on a click elsewhere.
     if (activation == TrayActivation::Context) {
+        window_.takeForeground();
         window_.popupTrayMenu();
     } else if (activation == TrayActivation::DoubleClick ||
                activation == TrayActivation::Activate) {
+        window_.takeForeground();
         window_.showWindow();
         RemoveTrayIcon();
     }
 }
 
 void TrayController::trayAvailabilityChanged() {
-    if (tray_.isShown() && !tray_.isAvailable())
-        restore();
+    // Back where the user can reach it, but nobody asked for it: the program the user works in
+    // keeps the foreground.
+    if (tray_.isShown() && !tray_.isAvailable()) {
+        RemoveTrayIcon();
+        window_.showWindow();
+    }
 }
 
 void TrayController::menuOpening() {

@@ -14,14 +14,13 @@
 namespace sonavek {
 
 PlayListForm::PlayListForm(const FormServices& services, QObject* parent)
-    : QObject(parent), services_(services),
-      editor_(controls_, playList_, commonDialog_, services.fileDialog, services.messages),
-      storage_(controls_, playList_, commonDialog_, services.fileDialog, services.messages),
-      tray_(controls_, playList_, services.tray, services.window, services.messages),
-      sequencer_(controls_, playList_, services.player, services.messages),
-      volume_(controls_, slider_, playList_, services.mixer, services.messages),
-      links_(services.shell, services.messages),
-      media_(controls_, playList_, sequencer_, services.player) {
+    : QObject(parent), services_(services), messages_(services.messages, services.window),
+      editor_(controls_, playList_, commonDialog_, services.fileDialog, messages_),
+      storage_(controls_, playList_, commonDialog_, services.fileDialog, messages_),
+      tray_(controls_, playList_, services.tray, services.window, messages_),
+      sequencer_(controls_, playList_, services.player, messages_),
+      volume_(controls_, slider_, playList_, services.mixer, messages_),
+      links_(services.shell, messages_), media_(controls_, playList_, sequencer_, services.player) {
     for (const CommandRow& row : commandTable())
         controls_.reset(row.id, {row.caption, row.enabled, row.visible});
     connect(&slider_, &SliderModel::valueChanged, this, &PlayListForm::Slider1_Change);
@@ -49,7 +48,7 @@ PlayListForm::PlayListForm(const FormServices& services, QObject* parent)
     // question): said then, the same way as when the session has none.
     connect(&services.hotKeys, &HotKeySource::unavailable, this, [this] { sayHotKeysOff(); });
     connect(&services.hotKeys, &HotKeySource::refusedLater, this, [this](QList<HotKey> keys) {
-        services_.messages.show(
+        messages_.show(
             QStringLiteral("The desktop did not give Sonavek these hot keys: %1. The other hot "
                            "keys work.")
                 .arg(hotKeyList(keys)),
@@ -83,29 +82,29 @@ void PlayListForm::startHotKeys() {
     if (refused.isEmpty())
         return;
     if (refused.size() == qsizetype(std::size(AllHotKeys))) {
-        services_.messages.show(
+        messages_.show(
             QStringLiteral("Another program already uses all of Sonavek's hot keys, so none of "
                            "them works here. It may be another copy of Sonavek: when that copy "
                            "exits, this one takes the hot keys."),
             MessageStyle::warning());
         return;
     }
-    services_.messages.show(QStringLiteral("Another program already uses these hot keys, "
-                                           "so Sonavek cannot: %1. The other hot keys work.")
-                                .arg(hotKeyList(refused)),
-                            MessageStyle::warning());
+    messages_.show(QStringLiteral("Another program already uses these hot keys, "
+                                  "so Sonavek cannot: %1. The other hot keys work.")
+                       .arg(hotKeyList(refused)),
+                   MessageStyle::warning());
 }
 
 void PlayListForm::sayHotKeysOff() {
     if (services_.hotKeys.watchesMediaKeysToo()) {
-        services_.messages.show(
+        messages_.show(
             QStringLiteral("The system-wide Ctrl+Alt hot keys and the keyboard's media keys are "
                            "off: the system does not let Sonavek watch the keyboard. The "
                            "window's own keys and menus still work."),
             MessageStyle::information());
         return;
     }
-    services_.messages.show(
+    messages_.show(
         QStringLiteral("The system-wide Ctrl+Alt hot keys are off: this desktop gives Sonavek "
                        "neither X11 key grabs nor global shortcuts. The desktop's media keys "
                        "still control playback through its media controls (MPRIS), and the "
@@ -142,7 +141,7 @@ void PlayListForm::Toolbar1_ButtonClick(ToolbarButton button) {
 
 void PlayListForm::Form_Unload(bool& cancel) {
     if (storage_.PlayListChanged()) {
-        const MessageAnswer answer = services_.messages.show(
+        const MessageAnswer answer = messages_.show(
             QStringLiteral("Do you wish to save your current playlist configuration before "
                            "exiting?"),
             {MessageButtons::YesNoCancel, MessageIcon::Question, true});
@@ -245,8 +244,8 @@ void PlayListForm::MinTrayMenu_Click() {
 }
 
 void PlayListForm::HotKeyMenu_Click() {
-    services_.messages.show(hotKeyHelpText(), {MessageButtons::Ok, MessageIcon::Information, true},
-                            QStringLiteral("Hot Keys..."));
+    messages_.show(hotKeyHelpText(), {MessageButtons::Ok, MessageIcon::Information, true},
+                   QStringLiteral("Hot Keys..."));
 }
 void PlayListForm::MailMeMenu_Click() {
     links_.mailMaker();
@@ -278,7 +277,7 @@ void PlayListForm::Image3_Click() {
     links_.mailMaker();
 }
 void PlayListForm::StartSysInfo() {
-    sonavek::StartSysInfo(services_.systemInfo, services_.messages);
+    sonavek::StartSysInfo(services_.systemInfo, messages_);
 }
 
 } // namespace sonavek

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controls/control_state.h"
+#include "desktop/foreground_message_box.h"
 #include "desktop/media_session.h"
 #include "desktop/shell_links.h"
 #include "desktop/tray_controller.h"
@@ -138,6 +139,8 @@ private:
     void sayHotKeysOff();
 
     FormServices services_;
+    // Every box of the logic goes through it, to come in front of other programs.
+    ForegroundMessageBox messages_;
     ControlState controls_;
     PlayListModel playList_;
     SliderModel slider_;

@@ -13,6 +13,13 @@ public:
     // Hidden, and with it out of the task list (the taskbar and the task switcher).
     virtual void hideWindow() = 0;
     virtual void minimizeWindow() = 0;
+    // Shown, not minimised, and the window the user works in.
+    virtual bool isWindowActive() const = 0;
+    // Lets the program come in front of the one the user works in, so that what it shows next
+    // (the window, the tray menu, a message box) takes the keyboard instead of waiting behind
+    // it. Asked for right before showing such a thing; does nothing while the program is in
+    // front already.
+    virtual void takeForeground() = 0;
     virtual void requestClose() = 0;
     // Opens the tray menu at the pointer; its opening runs the tray menu update first.
     virtual void popupTrayMenu() = 0;

@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDialog>
 #include <QLabel>
 #include <QListView>
 #include <QMenu>
@@ -299,6 +300,30 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&f->window));
         QTest::keyClick(f->window.windowHandle(), Qt::Key_F5);
         QVERIFY(f->tray.shown);
+    }
+
+    // Whether a box of the logic first asks for the foreground: the window counts as active
+    // only while it is shown and holds the keyboard.
+    void activeOnlyWhileShownWithTheKeys_data() {
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<bool>("active");
+        QTest::newRow("shown, with the keys") << QStringLiteral("shown") << true;
+        QTest::newRow("hidden in the tray") << QStringLiteral("hidden") << false;
+        QTest::newRow("behind a dialog of its own") << QStringLiteral("behind") << false;
+    }
+
+    void activeOnlyWhileShownWithTheKeys() {
+        QFETCH(QString, state);
+        QFETCH(bool, active);
+        QDialog dialog;
+        if (state == QLatin1String("hidden")) {
+            f->window.hideWindow();
+        } else if (state == QLatin1String("behind")) {
+            dialog.show();
+            dialog.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        }
+        QCOMPARE(f->window.isWindowActive(), active);
     }
 
     void addedFilesShowInTheList() {

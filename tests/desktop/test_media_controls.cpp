@@ -291,7 +291,8 @@ private slots:
         f->log.clear();
         media().raise();
         FormFixture::settle();
-        QCOMPARE(f->log.calls, (QStringList{"tray.remove", "window.show"}));
+        QCOMPARE(f->log.calls,
+                 (QStringList{"tray.remove", "window.takeForeground", "window.show"}));
 
         f->add(numberedPaths(1));
         f->messages.answers = {MessageAnswer::Cancel};

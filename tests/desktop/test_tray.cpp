@@ -12,6 +12,7 @@ using namespace sonavek::test;
 namespace {
 
 const QStringList HideToTray = {QStringLiteral("window.hide"), QStringLiteral("tray.add")};
+const QString Foreground = QStringLiteral("window.takeForeground");
 
 } // namespace
 
@@ -77,19 +78,21 @@ private slots:
     }
 
     // What the user did on the icon decides: asking for its menu opens the menu, a left
-    // double-click shows the window and then removes the icon, anything else does nothing.
+    // double-click shows the window and then removes the icon, anything else does nothing. The
+    // menu and the window come in front of the program the user works in: the program asks for
+    // the foreground right before it shows them.
     void activation_data() {
         QTest::addColumn<TrayActivation>("activation");
         QTest::addColumn<QStringList>("trace");
         const QStringList none;
         QTest::newRow("context") << TrayActivation::Context
-                                 << QStringList{QStringLiteral("window.popupTrayMenu")};
-        QTest::newRow("left double-click")
-            << TrayActivation::DoubleClick
-            << QStringList{QStringLiteral("window.show"), QStringLiteral("tray.remove")};
+                                 << QStringList{Foreground, QStringLiteral("window.popupTrayMenu")};
+        QTest::newRow("left double-click") << TrayActivation::DoubleClick
+                                           << QStringList{Foreground, QStringLiteral("window.show"),
+                                                          QStringLiteral("tray.remove")};
         // A StatusNotifier host's left click: such hosts send no double-click.
         QTest::newRow("activate") << TrayActivation::Activate
-                                  << QStringList{QStringLiteral("window.show"),
+                                  << QStringList{Foreground, QStringLiteral("window.show"),
                                                  QStringLiteral("tray.remove")};
         QTest::newRow("single click") << TrayActivation::Click << none;
         QTest::newRow("other") << TrayActivation::Other << none;
@@ -118,17 +121,19 @@ private slots:
 
         emit f.tray.activated(TrayActivation::Context);
 
-        QCOMPARE(f.log.calls.value(0), QStringLiteral("window.popupTrayMenu"));
+        QCOMPARE(f.log.calls.mid(0, 2),
+                 (QStringList{Foreground, QStringLiteral("window.popupTrayMenu")}));
         QVERIFY(!f.isEnabled(Control::PlayTray));
     }
 
-    // The window goes before the icon comes; the icon goes before the window comes back.
+    // The window goes before the icon comes; the icon goes before the window comes back, in
+    // front of the program the user works in (Restore, or its hot key from that program).
     void hideAndRestoreOrder_data() {
         QTest::addColumn<Control>("handler");
         QTest::addColumn<QStringList>("trace");
         QTest::newRow("minimize as tray icon") << Control::MinTrayMenu << HideToTray;
         QTest::newRow("restore") << Control::RestoreTray
-                                 << QStringList{QStringLiteral("tray.remove"),
+                                 << QStringList{QStringLiteral("tray.remove"), Foreground,
                                                 QStringLiteral("window.show")};
     }
 
@@ -178,8 +183,9 @@ private slots:
         f.add(numberedPaths(1));
 
         f.form.MinTrayMenu_Click();
+        // The notice comes in front of the program that took over from the minimised window.
         QCOMPARE(f.log.filtered(QStringLiteral("window.")),
-                 QStringList{QStringLiteral("window.minimize")});
+                 (QStringList{QStringLiteral("window.minimize"), Foreground}));
         QCOMPARE(f.messages.shown.size(), 1);
         QCOMPARE(f.messages.shown[0].style, MessageStyle::information());
         QVERIFY(f.messages.shown[0].text.contains(QLatin1String("minimized")));
@@ -195,7 +201,8 @@ private slots:
     }
 
     // The tray host goes away while the window is hidden in it: the window comes back, as
-    // Restore brings it. Shown, or minimised for want of a tray, nothing happens.
+    // Restore brings it, but without taking the foreground from the program the user works in:
+    // nobody asked for it. Shown, or minimised for want of a tray, nothing happens.
     void trayHostGoesAway_data() {
         QTest::addColumn<bool>("hidden");
         QTest::addColumn<QStringList>("trace");

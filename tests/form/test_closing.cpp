@@ -170,7 +170,8 @@ private slots:
     }
 
     // The end of a playback arriving while the question is up is handled there; the closing
-    // then goes on as answered.
+    // then goes on as answered. (Hidden in the tray, the question first asks for the
+    // foreground.)
     void playbackEndsWhileAsked() {
         FormFixture f;
         f.load();
@@ -185,6 +186,7 @@ private slots:
         QVERIFY(f.closed);
         QCOMPARE(f.log.calls,
                  (QStringList{QStringLiteral("window.requestClose"),
+                              QStringLiteral("window.takeForeground"),
                               QStringLiteral("message(") + Question + u')',
                               QStringLiteral("player.load(/m/b.mp3)"),
                               QStringLiteral("player.start"), QStringLiteral("tray.remove")}));

@@ -18,6 +18,9 @@ QString message(const QString& text) {
     return QStringLiteral("message(%1)").arg(text);
 }
 
+// Playing, the window is hidden in the tray: a box asks for the foreground first.
+const QString Foreground = QStringLiteral("window.takeForeground");
+
 QString path(int index) {
     return QStringLiteral("/m/%1.mp3").arg(index);
 }
@@ -53,7 +56,7 @@ private slots:
             << 2 << 0 << next << QStringList{stop} + loadAndStart(path(0)) << loadAndStart(path(1))
             << 1;
         QTest::newRow("next from the last")
-            << 5 << 4 << next << QStringList{message(LastFile)} << QStringList() << 4;
+            << 5 << 4 << next << QStringList{Foreground, message(LastFile)} << QStringList() << 4;
         QTest::newRow("next with an empty list")
             << 0 << -1 << next << QStringList{message(LastFile)} << QStringList() << -1;
         // -1 goes to -2, the advance reads index -1 and starts nothing.
@@ -69,7 +72,7 @@ private slots:
             << 3 << 2 << prev << QStringList{stop} + loadAndStart(path(0)) << loadAndStart(path(1))
             << 1;
         QTest::newRow("prev from 0")
-            << 3 << 0 << prev << QStringList{message(FirstFile)} << QStringList() << 0;
+            << 3 << 0 << prev << QStringList{Foreground, message(FirstFile)} << QStringList() << 0;
         QTest::newRow("prev while stopped")
             << 3 << -1 << prev << QStringList{message(FirstFile)} << QStringList() << -1;
     }
@@ -144,10 +147,11 @@ private slots:
         QTest::addColumn<QStringList>("trace");
         QTest::addColumn<int>("track");
         QTest::newRow("next on the last")
-            << 1 << Control::NextMenu << QStringList{message(LastFile)} + endOfListTable() << -1;
+            << 1 << Control::NextMenu
+            << QStringList{Foreground, message(LastFile)} + endOfListTable() << -1;
         QTest::newRow("prev on the first")
-            << 0 << Control::PrevMenu << QStringList{message(FirstFile)} + loadAndStart(path(1))
-            << 1;
+            << 0 << Control::PrevMenu
+            << QStringList{Foreground, message(FirstFile)} + loadAndStart(path(1)) << 1;
     }
 
     void playbackEndsWhileSeekMessageIsOpen() {

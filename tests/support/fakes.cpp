@@ -128,15 +128,22 @@ void FakeTrayIcon::remove() {
 void FakeWindowHost::showWindow() {
     log_.add(QStringLiteral("window.show"));
     visible = true;
+    active = true;
 }
 
 void FakeWindowHost::hideWindow() {
     log_.add(QStringLiteral("window.hide"));
     visible = false;
+    active = false;
 }
 
 void FakeWindowHost::minimizeWindow() {
     log_.add(QStringLiteral("window.minimize"));
+    active = false;
+}
+
+void FakeWindowHost::takeForeground() {
+    log_.add(QStringLiteral("window.takeForeground"));
 }
 
 void FakeWindowHost::requestClose() {

@@ -138,12 +138,16 @@ public:
     void showWindow() override;
     void hideWindow() override;
     void minimizeWindow() override;
+    bool isWindowActive() const override { return visible && active; }
+    void takeForeground() override;
     void requestClose() override;
     void popupTrayMenu() override;
     void showAbout() override;
     void showDisclaimer() override;
 
     bool visible = true;
+    // Shown, the window the user works in; false when another program is in front of it.
+    bool active = true;
     // Runs inside popupTrayMenu() and requestClose(), where the real window would run the
     // tray menu update and the closing.
     std::function<void()> onPopupTrayMenu;
