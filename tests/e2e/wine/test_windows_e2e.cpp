@@ -172,6 +172,16 @@ QPoint trayIcon() {
     return {desktop.x + desktop.width - 10, desktop.y + desktop.height - 10};
 }
 
+// What the screen shows in a small square around the tray icon's place, as ImageMagick reads it
+// from the X server: the icon is drawn into the taskbar, no window of its own to wait for.
+QString trayIconPixels() {
+    const QPoint at = trayIcon();
+    return run(QStringLiteral("import"),
+               {QStringLiteral("-window"), QStringLiteral("root"), QStringLiteral("-crop"),
+                QStringLiteral("8x8+%1+%2").arg(at.x() - 4).arg(at.y() - 4),
+                QStringLiteral("txt:-")});
+}
+
 bool clickTrayIcon(int button, int repeat) {
     const QPoint at = trayIcon();
     return xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
@@ -347,6 +357,22 @@ class WindowsEndToEnd : public QObject {
             addFiles(tones, entry);
     }
 
+    // The tray menu, opened by a right-click on the icon; empty when none opened.
+    QString openTrayMenu() {
+        const QStringList before = visibleProgramWindows();
+        if (!clickTrayIcon(3, 1))
+            return {};
+        return waitForNewWindow(before);
+    }
+
+    // The tray menu's last entry is Restore.
+    void chooseRestore(const QString& menu) {
+        const Geometry entries = geometryOf(menu);
+        QVERIFY(clickAt({entries.x + 40, entries.y + entries.height - 10}));
+        QVERIFY2(waitFor([] { return visibleWindows().size() == 1; }),
+                 "the tray menu's Restore did not bring the window back");
+    }
+
     // Play while recording: the window goes to the tray.
     void playIntoTheTray() {
         startRecording();
@@ -450,18 +476,14 @@ private slots:
                  qPrintable(describe(heard)));
         QVERIFY2(heard[0].seconds < StoppedEarly[0].seconds - 0.5, qPrintable(describe(heard)));
 
-        // The tray menu opens on a right-click; its last entry is Restore.
-        QStringList before = visibleProgramWindows();
-        QVERIFY(clickTrayIcon(3, 1));
-        const QString menu = waitForNewWindow(before);
+        const QString menu = openTrayMenu();
         QVERIFY2(!menu.isEmpty(), "a right-click on the tray icon opened no menu");
-        const Geometry entries = geometryOf(menu);
-        QVERIFY(clickAt({entries.x + 40, entries.y + entries.height - 10}));
-        QVERIFY2(waitFor([] { return visibleWindows().size() == 1; }),
-                 "the tray menu's Restore did not bring the window back");
+        chooseRestore(menu);
+        if (QTest::currentTestFailed())
+            return;
 
         // Exit by hot key: the question, Yes, the save dialog, and the list in the file.
-        before = visibleProgramWindows();
+        QStringList before = visibleProgramWindows();
         QVERIFY(hotKey(QStringLiteral("x")));
         const QString question = waitForNewWindow(before);
         QVERIFY2(!question.isEmpty(), "the exit hot key asked nothing about the changed list");
@@ -477,6 +499,56 @@ private slots:
         QFile saved(songs.filePath(QStringLiteral("kept.ply")));
         QVERIFY2(saved.open(QIODevice::ReadOnly), "nothing was saved");
         QCOMPARE(saved.readAll(), listFileOf(StoppedEarly));
+    }
+
+    // The tray menu, opened by a right-click on the icon while the window is in the tray,
+    // closes on Esc and on a click outside it, as a menu of the program in front does, and opens
+    // again after each; its Restore then brings the window back.
+    void trayMenuClosesOnEscapeAndOnAClickElsewhere() {
+        start();
+        if (QTest::currentTestFailed())
+            return;
+        // The icon comes with the first hide: the taskbar's end is bare until then.
+        const QString bare = trayIconPixels();
+        QVERIFY(!bare.isEmpty());
+        QVERIFY(key(QStringLiteral("F5")));
+        QVERIFY2(waitFor([] { return visibleWindows().isEmpty(); }),
+                 "Minimize as Tray Icon left the window on the screen");
+        QVERIFY2(waitFor([&] { return trayIconPixels() != bare; }), "no tray icon showed");
+
+        const Geometry desktop = geometryOf(wineDesktop());
+        const struct {
+            const char* how;
+            std::function<bool(const Geometry& menu)> close;
+        } closings[] = {
+            // Wine's virtual desktop gives a key typed while the pointer rests on its taskbar to
+            // the taskbar, wherever the foreground is: the pointer goes onto the menu's top
+            // edge first, on no entry.
+            {"Esc",
+             [](const Geometry& menu) {
+                 return xdotool({QStringLiteral("mousemove"),
+                                 QString::number(menu.x + menu.width / 2),
+                                 QString::number(menu.y + 1)}) &&
+                        key(QStringLiteral("Escape"));
+             }},
+            {"a click outside it",
+             [&](const Geometry&) {
+                 return clickAt({desktop.x + desktop.width / 4, desktop.y + desktop.height / 4});
+             }},
+        };
+        for (const auto& closing : closings) {
+            const QString menu = openTrayMenu();
+            QVERIFY2(!menu.isEmpty(), "a right-click on the tray icon opened no menu");
+            QVERIFY(closing.close(geometryOf(menu)));
+            QVERIFY2(waitFor([&] { return !visibleProgramWindows().contains(menu); }),
+                     qPrintable(QStringLiteral("the tray menu stayed open after ") +
+                                QLatin1String(closing.how)));
+            QVERIFY2(visibleWindows().isEmpty(), "closing the tray menu brought the window back");
+        }
+
+        const QString menu = openTrayMenu();
+        QVERIFY2(!menu.isEmpty(), "the tray menu did not open again");
+        chooseRestore(menu);
     }
 
     // Names outside every ANSI code page (Cyrillic, CJK), pasted into the system's dialog: added,
