@@ -8,7 +8,9 @@
 #include <atomic>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -17,6 +19,7 @@
 #include "platform/com_object_win.h"
 
 #include <audioclient.h>
+#include <audiopolicy.h>
 #include <endpointvolume.h>
 #include <mmdeviceapi.h>
 #include <wrl/client.h>
@@ -29,10 +32,7 @@ using Microsoft::WRL::ComPtr;
 template <typename Interface> using FakeCom = ComObject<Interface>;
 
 template <typename T> ComPtr<T> makeFake() {
-    // Not ComPtr::Attach: MinGW's adds a reference.
-    ComPtr<T> fake;
-    *fake.GetAddressOf() = new T;
-    return fake;
+    return adopt(new T);
 }
 
 // Runs news on a thread of its own, as the system does, and waits for it.
@@ -180,13 +180,70 @@ private:
     std::vector<ComPtr<IAudioEndpointVolumeCallback>> callbacks_;
 };
 
+// A stream's audio session, as far as the stream's owner hears of it: the system tells the
+// session's listeners, on a thread of its own, when it has taken the stream away.
+class FakeAudioSession final : public FakeCom<IAudioSessionControl> {
+public:
+    void disconnect(AudioSessionDisconnectReason reason) {
+        for (const auto& listener : listeners())
+            onOtherThread([&] { listener->OnSessionDisconnected(reason); });
+    }
+    std::vector<ComPtr<IAudioSessionEvents>> listeners() const {
+        const std::lock_guard lock(mutex_);
+        return listeners_;
+    }
+
+    HRESULT STDMETHODCALLTYPE
+    RegisterAudioSessionNotification(IAudioSessionEvents* listener) override {
+        if (listener == nullptr)
+            return E_POINTER;
+        const std::lock_guard lock(mutex_);
+        listeners_.emplace_back(listener);
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE
+    UnregisterAudioSessionNotification(IAudioSessionEvents* listener) override {
+        const std::lock_guard lock(mutex_);
+        for (auto it = listeners_.begin(); it != listeners_.end(); ++it)
+            if (it->Get() == listener) {
+                listeners_.erase(it);
+                return S_OK;
+            }
+        return E_INVALIDARG;
+    }
+    // The output has no use for the rest.
+    HRESULT STDMETHODCALLTYPE GetState(AudioSessionState*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE GetDisplayName(LPWSTR*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE SetDisplayName(LPCWSTR, LPCGUID) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE GetIconPath(LPWSTR*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE SetIconPath(LPCWSTR, LPCGUID) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE GetGroupingParam(GUID*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE SetGroupingParam(LPCGUID, LPCGUID) override { return E_NOTIMPL; }
+
+private:
+    mutable std::mutex mutex_;
+    std::vector<ComPtr<IAudioSessionEvents>> listeners_;
+};
+
 // One shared-mode stream on a fake device. Everything released into its buffer is kept, in
 // order, as the device received it; the test moves its clock (frames heard). The mixer takes
 // nothing ahead: what is not heard yet is all in the padding.
 class FakeAudioClient final : public FakeCom<IAudioClient> {
 public:
-    // The device went away: every call fails as the system's do then.
+    // The system took the stream away (the device went, its format changed, another program
+    // took it for itself): every call fails as the system's do then.
     std::atomic<bool> invalidated = false;
+    const ComPtr<FakeAudioSession> session = makeFake<FakeAudioSession>();
+    // Set while another program holds the device for itself: no stream can be made then.
+    std::shared_ptr<std::atomic<bool>> deviceHeld = std::make_shared<std::atomic<bool>>(false);
+
+    // Taken away as the system does it: calls fail from now on, and with a reason the session's
+    // listeners are told.
+    void takeAway(std::optional<AudioSessionDisconnectReason> reason) {
+        invalidated = true;
+        if (reason)
+            session->disconnect(*reason);
+    }
 
     // Hears up to `frames` of what is queued, while the stream runs; how many it heard.
     std::uint32_t hear(std::uint32_t frames) {
@@ -216,6 +273,8 @@ public:
                                          LPCGUID) override {
         if (invalidated)
             return AUDCLNT_E_DEVICE_INVALIDATED;
+        if (*deviceHeld)
+            return AUDCLNT_E_DEVICE_IN_USE;
         const std::lock_guard lock(mutex_);
         if (initialized_)
             return AUDCLNT_E_ALREADY_INITIALIZED;
@@ -383,6 +442,8 @@ inline HRESULT STDMETHODCALLTYPE FakeAudioClient::GetService(REFIID iid, void** 
         clock->client = this;
         return clock->QueryInterface(iid, object);
     }
+    if (iid == __uuidof(IAudioSessionControl))
+        return session->QueryInterface(iid, object);
     return E_NOINTERFACE;
 }
 
@@ -398,6 +459,14 @@ public:
         const std::lock_guard lock(mutex_);
         return streams_;
     }
+    // Another program takes the device for itself (exclusive mode): the streams on it are
+    // taken away, and no other can be made until it lets go.
+    void holdElsewhere() {
+        *held_ = true;
+        for (const auto& stream : streams())
+            stream->takeAway(DisconnectReasonExclusiveModeOverride);
+    }
+    void letGo() { *held_ = false; }
     // Unplugged: its volume and streams stop working.
     void unplug() {
         state = DEVICE_STATE_UNPLUGGED;
@@ -415,6 +484,7 @@ public:
             return AUDCLNT_E_DEVICE_INVALIDATED;
         if (iid == __uuidof(IAudioClient)) {
             ComPtr<FakeAudioClient> stream = makeFake<FakeAudioClient>();
+            stream->deviceHeld = held_;
             {
                 const std::lock_guard lock(mutex_);
                 streams_.push_back(stream);
@@ -444,6 +514,7 @@ public:
 private:
     mutable std::mutex mutex_;
     std::vector<ComPtr<FakeAudioClient>> streams_;
+    const std::shared_ptr<std::atomic<bool>> held_ = std::make_shared<std::atomic<bool>>(false);
 };
 
 // A device without a volume control.
@@ -525,6 +596,11 @@ public:
         const std::lock_guard lock(mutex_);
         return static_cast<int>(clients_.size());
     }
+    // The listeners registered now, held as the system holds them while it tells them news.
+    std::vector<ComPtr<IMMNotificationClient>> listeners() const {
+        const std::lock_guard lock(mutex_);
+        return clients_;
+    }
 
     HRESULT STDMETHODCALLTYPE GetDefaultAudioEndpoint(EDataFlow flow, ERole role,
                                                       IMMDevice** device) override {
@@ -589,5 +665,14 @@ private:
     ComPtr<FakeDevice> capture_;
     std::vector<ComPtr<IMMNotificationClient>> clients_;
 };
+
+// Hands an adapter the fake enumerator in place of the system's.
+inline DeviceEnumeratorFactory handOver(const ComPtr<FakeEnumerator>& fake) {
+    ComPtr<IMMDeviceEnumerator> given = fake;
+    return [given](ComPtr<IMMDeviceEnumerator>& made) {
+        made = given;
+        return S_OK;
+    };
+}
 
 } // namespace sonavek::test

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/com_object_win.h"
 #include "services/mixer.h"
 
 #include <functional>
@@ -26,11 +27,9 @@ namespace sonavek {
 // mixer's own writes carry an event context of their own and are not reported.
 class EndpointMixer final : public Mixer {
 public:
-    // Makes the system's device enumerator; null when there is none. Tests put in their own.
-    using EnumeratorFactory = std::function<Microsoft::WRL::ComPtr<IMMDeviceEnumerator>()>;
-
+    // With the system's device enumerator, or a test's.
     EndpointMixer();
-    explicit EndpointMixer(EnumeratorFactory makeEnumerator);
+    explicit EndpointMixer(DeviceEnumeratorFactory makeEnumerator);
     ~EndpointMixer() override;
     EndpointMixer(const EndpointMixer&) = delete;
     EndpointMixer& operator=(const EndpointMixer&) = delete;
@@ -58,7 +57,7 @@ private:
     void onVolumeNews(quint64 attachment);
     void setAvailable(bool available);
 
-    EnumeratorFactory makeEnumerator_;
+    DeviceEnumeratorFactory makeEnumerator_;
     bool comInitialized_ = false;
     bool opened_ = false;
     bool available_ = false;

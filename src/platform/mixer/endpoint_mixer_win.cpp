@@ -27,21 +27,6 @@ bool silent(const std::vector<float>& channels) {
     return std::all_of(channels.begin(), channels.end(), [](float v) { return v <= 0.0f; });
 }
 
-ComPtr<IMMDeviceEnumerator> systemEnumerator() {
-    ComPtr<IMMDeviceEnumerator> enumerator;
-    if (FAILED(CoCreateInstance(__uuidof(MMDeviceEnumerator), nullptr, CLSCTX_ALL,
-                                IID_PPV_ARGS(&enumerator))))
-        return nullptr;
-    return enumerator;
-}
-
-// Takes over a new COM object's first reference. Not ComPtr::Attach: MinGW's adds one.
-template <typename T> ComPtr<T> adopt(T* object) {
-    ComPtr<T> owner;
-    *owner.GetAddressOf() = object;
-    return owner;
-}
-
 } // namespace
 
 // Hears the system's news of devices and of one device's volume. The system calls it on
@@ -105,9 +90,9 @@ private:
     const GUID ownContext_;
 };
 
-EndpointMixer::EndpointMixer() : EndpointMixer(systemEnumerator) {}
+EndpointMixer::EndpointMixer() : EndpointMixer(createDeviceEnumerator) {}
 
-EndpointMixer::EndpointMixer(EnumeratorFactory makeEnumerator)
+EndpointMixer::EndpointMixer(DeviceEnumeratorFactory makeEnumerator)
     : makeEnumerator_(std::move(makeEnumerator)) {
     if (FAILED(CoCreateGuid(&ownContext_)))
         ownContext_ =
@@ -128,8 +113,7 @@ bool EndpointMixer::open() {
         const HRESULT result = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
         comInitialized_ = SUCCEEDED(result);
     }
-    enumerator_ = makeEnumerator_();
-    if (!enumerator_ || !attachDefaultDevice()) {
+    if (FAILED(makeEnumerator_(enumerator_)) || !enumerator_ || !attachDefaultDevice()) {
         close();
         return false;
     }

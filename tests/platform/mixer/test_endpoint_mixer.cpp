@@ -23,8 +23,7 @@ struct System {
     explicit System(const ComPtr<FakeDevice>& defaultDevice) {
         if (defaultDevice)
             enumerator->setDefault(defaultDevice);
-        ComPtr<IMMDeviceEnumerator> given = enumerator;
-        mixer = std::make_unique<EndpointMixer>([given] { return given; });
+        mixer = std::make_unique<EndpointMixer>(handOver(enumerator));
     }
     // Opened, with the speaker volume found.
     bool ready() { return mixer->open() && mixer->findSpeakerVolume(control); }
