@@ -6,8 +6,10 @@
 #include "platform/audio/wasapi_output.h"
 
 #include <QTest>
+#include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <new>
 #include <numeric>
 #include <thread>
 
@@ -337,11 +339,16 @@ private slots:
     }
 
     // The system may still be telling of a device, or of the stream's session, while the output
-    // goes, and just after: the news must reach nothing of it.
+    // goes, and just after: the news must reach nothing of it. The output lives in memory of
+    // the test's own, cleared once it is gone, so a stale listener's touch shows.
     void newsWhileTheOutputGoesReachesNothing() {
         System system;
-        QVERIFY(system.open());
-        system.write(4000);
+        system.output.reset();
+        alignas(WasapiOutput) std::byte place[sizeof(WasapiOutput)];
+        auto* output =
+            new (place) WasapiOutput([&system] { ++system.wakes; }, handOver(system.enumerator));
+        std::string reason;
+        QVERIFY(output->open(kFormat, &reason));
         const ComPtr<FakeAudioClient> stream = System::onlyStream(system.speakers);
         QVERIFY(stream);
         // Held as the system holds them while it tells them news.
@@ -360,15 +367,19 @@ private slots:
             while (!goneYet)
                 tell();
         });
-        system.output.reset();
+        output->~WasapiOutput();
         goneYet = true;
         news.join();
         QCOMPARE(system.enumerator->clients(), 0);
         QVERIFY(stream->session->listeners().empty());
 
+        std::memset(place, 0, sizeof place);
         const int wakesAfter = system.wakes;
         tell();
         QCOMPARE(system.wakes.load(), wakesAfter);
+        QVERIFY2(std::all_of(std::begin(place), std::end(place),
+                             [](std::byte b) { return b == std::byte{0}; }),
+                 "news reached the output after it was gone");
     }
 
     // A change while no stream is open: the next one opens on the new default.
