@@ -43,35 +43,47 @@ template <typename News> void onOtherThread(News news) {
 // The system's own words for "there is no such device".
 inline const HRESULT notFound = HRESULT_FROM_WIN32(ERROR_NOT_FOUND);
 
+// An endpoint volume as Windows keeps one: a master level and each channel's share of it. The
+// master scalar is the loudest channel's; setting it scales every channel in proportion, so
+// the balance between them stays, through silence too. A call that changes the volume tells
+// every listener once, with the caller's event context, as the system does.
 class FakeEndpointVolume final : public FakeCom<IAudioEndpointVolume> {
 public:
-    // What the fake answers: channels that can be read (wine's cannot: not implemented), that
-    // can be written, and whether the device is gone, which leaves every call failing.
+    // What the fake answers: a volume that can be read, that can be written, whose channels
+    // can be counted and read (wine's cannot: not implemented, while its master level reads as
+    // full), and whether the device is gone, which leaves every call failing.
     bool readable = true;
     bool writable = true;
+    bool hasChannels = true;
     std::atomic<bool> invalidated = false;
 
-    void setChannels(std::vector<float> channels) {
+    void setChannels(const std::vector<float>& channels) {
         const std::lock_guard lock(mutex_);
-        channels_ = std::move(channels);
+        take(channels);
     }
     std::vector<float> channels() const {
         const std::lock_guard lock(mutex_);
-        return channels_;
+        return channelsNow();
+    }
+    float master() const {
+        const std::lock_guard lock(mutex_);
+        return master_;
     }
     // Someone else sets the channels one by one, each telling of itself as the system does.
     void changeElsewhere(const std::vector<float>& channels) {
-        for (std::size_t i = 0; i < channels.size(); ++i) {
-            {
-                const std::lock_guard lock(mutex_);
-                channels_.at(i) = channels[i];
-            }
-            notify(GUID_NULL);
-        }
+        for (std::size_t i = 0; i < channels.size(); ++i)
+            SetChannelVolumeLevelScalar(static_cast<UINT>(i), channels[i], nullptr);
     }
+    // Someone else moves the master level, as Windows' own volume slider does.
+    void changeMasterElsewhere(float level) { SetMasterVolumeLevelScalar(level, nullptr); }
     int callbacks() const {
         const std::lock_guard lock(mutex_);
         return static_cast<int>(callbacks_.size());
+    }
+    // The calls that set the volume, by name, oldest first.
+    std::vector<std::string> writes() const {
+        const std::lock_guard lock(mutex_);
+        return writes_;
     }
 
     HRESULT STDMETHODCALLTYPE
@@ -93,43 +105,68 @@ public:
         return E_INVALIDARG;
     }
     HRESULT STDMETHODCALLTYPE GetChannelCount(UINT* count) override {
-        if (HRESULT refused = refusal(readable); FAILED(refused))
+        if (HRESULT refused = refusal(readable && hasChannels); FAILED(refused))
             return refused;
         const std::lock_guard lock(mutex_);
-        *count = static_cast<UINT>(channels_.size());
+        *count = static_cast<UINT>(balance_.size());
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE GetMasterVolumeLevelScalar(float* level) override {
+        if (HRESULT refused = refusal(readable); FAILED(refused))
+            return refused;
+        if (level == nullptr)
+            return E_POINTER;
+        const std::lock_guard lock(mutex_);
+        *level = hasChannels ? master_ : 1.0f;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE SetMasterVolumeLevelScalar(float level, LPCGUID context) override {
+        if (HRESULT refused = refusal(writable && hasChannels); FAILED(refused))
+            return refused;
+        if (!(level >= 0.0f && level <= 1.0f))
+            return E_INVALIDARG;
+        {
+            const std::lock_guard lock(mutex_);
+            writes_.emplace_back("SetMasterVolumeLevelScalar");
+            if (level == master_)
+                return S_OK;
+            master_ = level;
+        }
+        notify(context);
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE GetChannelVolumeLevelScalar(UINT channel, float* level) override {
-        if (HRESULT refused = refusal(readable); FAILED(refused))
+        if (HRESULT refused = refusal(readable && hasChannels); FAILED(refused))
             return refused;
         const std::lock_guard lock(mutex_);
-        if (channel >= channels_.size())
+        if (channel >= balance_.size())
             return E_INVALIDARG;
-        *level = channels_[channel];
+        *level = channelsNow()[channel];
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE SetChannelVolumeLevelScalar(UINT channel, float level,
                                                           LPCGUID context) override {
-        if (HRESULT refused = refusal(writable); FAILED(refused))
+        if (HRESULT refused = refusal(writable && hasChannels); FAILED(refused))
             return refused;
-        if (level < 0.0f || level > 1.0f)
+        if (!(level >= 0.0f && level <= 1.0f))
             return E_INVALIDARG;
         {
             const std::lock_guard lock(mutex_);
-            if (channel >= channels_.size())
+            if (channel >= balance_.size())
                 return E_INVALIDARG;
-            channels_[channel] = level;
+            writes_.emplace_back("SetChannelVolumeLevelScalar");
+            std::vector<float> channels = channelsNow();
+            if (channels[channel] == level)
+                return S_OK;
+            channels[channel] = level;
+            take(channels);
         }
-        notify(context != nullptr ? *context : GUID_NULL);
+        notify(context);
         return S_OK;
     }
     // The mixer has no use for the rest.
     HRESULT STDMETHODCALLTYPE SetMasterVolumeLevel(float, LPCGUID) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE SetMasterVolumeLevelScalar(float, LPCGUID) override {
-        return E_NOTIMPL;
-    }
     HRESULT STDMETHODCALLTYPE GetMasterVolumeLevel(float*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE GetMasterVolumeLevelScalar(float*) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE SetChannelVolumeLevel(UINT, float, LPCGUID) override {
         return E_NOTIMPL;
     }
@@ -149,24 +186,41 @@ private:
         return allowed ? S_OK : E_NOTIMPL;
     }
 
-    // Tells every listener of the channels as they are now.
-    void notify(const GUID& context) {
+    // The channels as master level and shares; all silent, they keep the shares they had.
+    void take(const std::vector<float>& channels) {
+        master_ = channels.empty() ? 0.0f : *std::max_element(channels.begin(), channels.end());
+        if (master_ > 0.0f) {
+            balance_.resize(channels.size());
+            for (std::size_t i = 0; i < channels.size(); ++i)
+                balance_[i] = channels[i] / master_;
+        } else if (balance_.size() != channels.size()) {
+            balance_.assign(channels.size(), 1.0f);
+        }
+    }
+    std::vector<float> channelsNow() const {
+        std::vector<float> channels(balance_.size());
+        for (std::size_t i = 0; i < channels.size(); ++i)
+            channels[i] = balance_[i] == 1.0f ? master_ : master_ * balance_[i];
+        return channels;
+    }
+
+    // Tells every listener of the volume as it is now.
+    void notify(LPCGUID context) {
         std::vector<ComPtr<IAudioEndpointVolumeCallback>> listeners;
         std::vector<BYTE> buffer;
         {
             const std::lock_guard lock(mutex_);
             listeners = callbacks_;
-            const std::size_t count = std::max<std::size_t>(channels_.size(), 1);
+            const std::vector<float> channels = channelsNow();
+            const std::size_t count = std::max<std::size_t>(channels.size(), 1);
             buffer.resize(sizeof(AUDIO_VOLUME_NOTIFICATION_DATA) + (count - 1) * sizeof(float));
             auto* data = reinterpret_cast<AUDIO_VOLUME_NOTIFICATION_DATA*>(buffer.data());
-            data->guidEventContext = context;
+            data->guidEventContext = context != nullptr ? *context : GUID_NULL;
             data->bMuted = FALSE;
-            data->fMasterVolume = 0.0f;
-            data->nChannels = static_cast<UINT>(channels_.size());
-            for (std::size_t i = 0; i < channels_.size(); ++i) {
-                data->afChannelVolumes[i] = channels_[i];
-                data->fMasterVolume = std::max(data->fMasterVolume, channels_[i]);
-            }
+            data->fMasterVolume = master_;
+            data->nChannels = static_cast<UINT>(channels.size());
+            for (std::size_t i = 0; i < channels.size(); ++i)
+                data->afChannelVolumes[i] = channels[i];
         }
         auto* data = reinterpret_cast<AUDIO_VOLUME_NOTIFICATION_DATA*>(buffer.data());
         onOtherThread([&] {
@@ -176,8 +230,11 @@ private:
     }
 
     mutable std::mutex mutex_;
-    std::vector<float> channels_;
+    float master_ = 0.0f;
+    // Each channel's level over the master's: the loudest has 1.
+    std::vector<float> balance_;
     std::vector<ComPtr<IAudioEndpointVolumeCallback>> callbacks_;
+    std::vector<std::string> writes_;
 };
 
 // A stream's audio session, as far as the stream's owner hears of it: the system tells the
