@@ -54,6 +54,10 @@ HookKeyDecision swallowedIf(bool swallow) {
 
 } // namespace
 
+bool HookKeyFilter::watches(quint32 virtualKey) {
+    return hotKeyOf(virtualKey) || mediaCommandOf(virtualKey);
+}
+
 HookKeyDecision HookKeyFilter::decide(const HookKeyEvent& event) {
     if (event.systemHeld)
         forgetReleasedElsewhere(*event.systemHeld);

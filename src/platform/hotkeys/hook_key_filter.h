@@ -79,6 +79,9 @@ public:
     // either to 2 s.
     static constexpr quint32 repeatWindow = 2500;
 
+    // Whether the key is one the filter may act on: a hot key's or a media key.
+    static bool watches(quint32 virtualKey);
+
     // Whether the hot keys and the media keys are this program's now; neither is at first.
     void takeHotKeys(bool take) { hotKeys_ = take; }
     void takeMediaKeys(bool take) { mediaKeys_ = take; }
