@@ -259,13 +259,32 @@ private slots:
         QVERIFY(xdotool({"keydown", ctrlAlt, "keydown", "p"}));
         auto release = qScopeGuard([&] { xdotool({"keyup", "p", "keyup", ctrlAlt}); });
         // The repeats reach the window as Ctrl+Alt's: wait for the hook to have seen some.
-        QTRY_VERIFY_WITH_TIMEOUT(repeatsSeen() >= 3, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(pressesSeen('P') >= 3, 30000);
         QCOMPARE(keysOf(*spy_), QList<HotKey>{});
 
         release.dismiss();
         QVERIFY(xdotool({"keyup", "p", "keyup", ctrlAlt}));
         QVERIFY(settle(*window_, *spy_));
         QCOMPARE(keysOf(*spy_), (QList<HotKey>{HotKey::P, HotKey::X}));
+        QCOMPARE(typedKeys(*window_), QStringList{});
+    }
+
+    // The system never records a key the hook swallowed as down, on Windows as under wine, so
+    // its repeats come as if it were up. Alt let go while S is held: they reach the window
+    // neither as Ctrl+S nor as S, and its release does not act.
+    void heldKeyOutlastingAlt() {
+        QCOMPARE(source_->start(), QList<HotKey>{});
+        QVERIFY(xdotool({"keydown", ctrlAlt, "keydown", "s"}));
+        auto release = qScopeGuard([&] { xdotool({"keyup", "s", "keyup", ctrlAlt}); });
+        QTRY_VERIFY_WITH_TIMEOUT(pressesSeen('S') >= 2, 30000);
+        QVERIFY(xdotool({"keyup", "alt"}));
+        const int before = pressesSeen('S');
+        QTRY_VERIFY_WITH_TIMEOUT(pressesSeen('S') >= before + 3, 30000);
+
+        release.dismiss();
+        QVERIFY(xdotool({"keyup", "s", "keyup", "ctrl"}));
+        QVERIFY(settle(*window_, *spy_));
+        QCOMPARE(keysOf(*spy_), QList<HotKey>{HotKey::X});
         QCOMPARE(typedKeys(*window_), QStringList{});
     }
 
@@ -380,17 +399,20 @@ private slots:
     }
 
 private:
-    // How many repeated presses of P a hook of this test has seen: set after the program's,
-    // it is called before it.
-    int repeatsSeen() {
-        if (!probe_)
+    // How many presses of a key, repeats included, a hook of this test has seen since it was
+    // first asked: set after the program's, it is called before it.
+    int pressesSeen(DWORD virtualKey) {
+        if (!probe_) {
+            probeKey_ = virtualKey;
+            probePresses_ = 0;
             probe_ = SetWindowsHookExW(WH_KEYBOARD_LL, &probe, GetModuleHandleW(nullptr), 0);
-        return probeRepeats_;
+        }
+        return probePresses_;
     }
     static LRESULT CALLBACK probe(int code, WPARAM wParam, LPARAM lParam) {
         const auto& key = *reinterpret_cast<const KBDLLHOOKSTRUCT*>(lParam);
-        if (code == HC_ACTION && key.vkCode == 'P' && !(key.flags & LLKHF_UP))
-            ++probeRepeats_;
+        if (code == HC_ACTION && key.vkCode == probeKey_ && !(key.flags & LLKHF_UP))
+            ++probePresses_;
         return CallNextHookEx(nullptr, code, wParam, lParam);
     }
 
@@ -398,7 +420,8 @@ private:
     std::unique_ptr<QSignalSpy> spy_;
     std::unique_ptr<FocusedWindow> window_;
     HHOOK probe_ = nullptr;
-    static inline int probeRepeats_ = 0;
+    static inline DWORD probeKey_ = 0;
+    static inline int probePresses_ = 0;
 };
 
 QTEST_MAIN(TestHookHotKeySource)
