@@ -24,10 +24,6 @@ SOAK_MINUTES ?= 30
 SOAK_BUILD ?= $(BUILD_DIR)
 export SOAK_MINUTES
 
-# The tests that target tsan_tests (CMakeLists.txt) builds: the player's, the mixer's and the
-# hot keys'.
-TSAN_TESTS = ^(test_mpg123_player_.*|test_pulse_mixer|test_mixer_without_server|test_key_release_filter|test_xcb_hot_key_source|test_hot_keys_without_x11)$$
-
 .PHONY: run test deps build build-asan build-tsan test-release test-asan test-tsan test-pipewire \
 	bench build-fuzz fuzz soak soak-asan soak-real format format-check clean windows test-windows \
 	windows-deps-background
@@ -66,9 +62,10 @@ test-release: build
 test-asan: build-asan
 	scripts/run-tests.sh $(ASAN_BUILD_DIR) -LE pipewire-on-request
 
-# The threads that meet (UI, decoder, sound server, key grabs) under ThreadSanitizer.
+# The threads that meet (UI, decoder, sound server, key grabs) under ThreadSanitizer: the tests
+# labelled "tsan" where they are declared, which are all that build-tsan builds.
 test-tsan: build-tsan
-	scripts/run-tests.sh $(TSAN_BUILD_DIR) -R '$(TSAN_TESTS)' -E _on_pipewire
+	scripts/run-tests.sh $(TSAN_BUILD_DIR) -L tsan
 
 # 64-bit Windows from the same sources, cross-built with mingw-w64 against Qt and libmpg123
 # built from Debian's own source packages: the logic and its tests. scripts/windows-deps.sh

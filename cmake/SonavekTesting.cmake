@@ -2,7 +2,9 @@
 #                  [TIMEOUT seconds] [ALSO_ON_PIPEWIRE [PIPEWIRE_ON_REQUEST]]
 #                  [DESKTOP option...])
 # One QtTest executable per test. Labels: "core" (logic, no display), "gui" (widgets under
-# the test desktop's X server), "real" (the test desktop's tray host, sound server or keys).
+# the test desktop's X server), "real" (the test desktop's tray host, sound server or keys),
+# "tsan" (threads meet: a ThreadSanitizer build, SONAVEK_TSAN, builds these alone as target
+# tsan_tests, and `make test-tsan` runs them by this label).
 # LOCKS names shared parts of the test desktop the test must have to itself while it runs:
 #   sound  - records or sets the null sink (its volume, what plays on it), stops the sound
 #            server, or starts the whole program, whose mixer warns when the server is away
@@ -34,11 +36,16 @@ function(sonavek_add_test name)
     if(T_LOCKS)
         set_tests_properties(${name} PROPERTIES RESOURCE_LOCK "${T_LOCKS}")
     endif()
+    if("tsan" IN_LIST T_LABELS)
+        set_property(GLOBAL APPEND PROPERTY SONAVEK_TSAN_TESTS ${name})
+    endif()
     if(T_ALSO_ON_PIPEWIRE)
         add_test(NAME ${name}_on_pipewire
             COMMAND ${PROJECT_SOURCE_DIR}/scripts/with-test-desktop.sh --pipewire
                     $<TARGET_FILE:${name}>)
+        # The ThreadSanitizer runs stay on the desktop's own sound server.
         set(pipewire_labels ${T_LABELS} pipewire)
+        list(REMOVE_ITEM pipewire_labels tsan)
         if(T_PIPEWIRE_ON_REQUEST)
             list(APPEND pipewire_labels pipewire-on-request)
         endif()

@@ -18,8 +18,8 @@ function(sonavek_link_system_libraries target)
     # The audio output and the mixer: COM and the audio devices' interfaces (WASAPI,
     # the endpoint volume).
     target_link_libraries(${target} PRIVATE ole32 uuid)
-    # The keyboard hook and the window messages of the hot keys.
-    target_link_libraries(${target} PRIVATE user32)
+    # The keyboard hook and the window messages of the hot keys, and the session's news.
+    target_link_libraries(${target} PRIVATE user32 wtsapi32)
     # The shell (links), COM for it, and the registry (System Information).
     target_link_libraries(${target} PRIVATE shell32 ole32 advapi32)
 endfunction()

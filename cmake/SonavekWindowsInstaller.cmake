@@ -2,18 +2,9 @@
 # program and everything it loads (packaging/windows/).
 find_program(MAKENSIS makensis REQUIRED)
 
-# The compiler's own runtime, which every program it builds loads.
-set(sonavek_runtime_dlls "")
-foreach(dll libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll)
-    execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${dll}
-        OUTPUT_VARIABLE found OUTPUT_STRIP_TRAILING_WHITESPACE)
-    if(NOT IS_ABSOLUTE "${found}" OR NOT EXISTS "${found}")
-        file(GLOB_RECURSE found /usr/lib/gcc/x86_64-w64-mingw32/*posix/${dll}
-            /usr/x86_64-w64-mingw32/lib/${dll})
-        list(GET found 0 found)
-    endif()
-    list(APPEND sonavek_runtime_dlls "${found}")
-endforeach()
+# The compilers' own runtime, which every program they build loads.
+include(${CMAKE_CURRENT_LIST_DIR}/SonavekWindowsRuntime.cmake)
+sonavek_find_mingw_runtime(sonavek_runtime_dlls ${CMAKE_CXX_COMPILER} ${SONAVEK_MINGW_TRIPLET})
 
 # libmpg123's DLLs lie beside its import libraries' prefix.
 get_filename_component(sonavek_mpg123_prefix "${MPG123_INCLUDE_DIR}" DIRECTORY)

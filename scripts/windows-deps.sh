@@ -158,7 +158,10 @@ build_qt() {
 
 # --- libmpg123 ---------------------------------------------------------------------------------
 mpg123_version=$(installed_version libmpg123-dev)
-mpg123_options=(--host=x86_64-w64-mingw32 --enable-shared --disable-static --disable-modules
+# The compilers the toolchain file names, for a build that is not CMake's.
+target=$(cmake -DWHAT=triplet -P "$here/../cmake/print-windows-target.cmake")
+c_compiler=$(cmake -DWHAT=c-compiler -P "$here/../cmake/print-windows-target.cmake")
+mpg123_options=(--host="$target" --enable-shared --disable-static --disable-modules
     --with-audio=dummy --disable-network --disable-components --enable-libmpg123)
 mpg123_key=$(printf '%s\n' "mpg123=$mpg123_version" "${mpg123_options[@]}" | sha256sum | cut -c1-12)
 mpg123_prefix="$cache/mpg123-$mpg123_key"
@@ -172,7 +175,7 @@ build_mpg123() {
     unpack_source "$work"
     log "libmpg123: building"
     (cd "$work/src" &&
-        CC=x86_64-w64-mingw32-gcc-posix ./configure "${mpg123_options[@]}" \
+        CC=$c_compiler ./configure "${mpg123_options[@]}" \
             --prefix="$mpg123_prefix.partial" >"$work/configure.log" 2>&1 &&
         make -j "$jobs" >"$work/build.log" 2>&1 &&
         make install >"$work/install.log" 2>&1) ||

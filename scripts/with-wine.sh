@@ -28,14 +28,10 @@ path=
 [ ${#dll_folders[@]} -gt 0 ] || path=${WINEPATH:-}
 
 # The compilers' own runtime: the C++ library, libgcc and the threads library.
-for dll in libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll; do
-    found=$(x86_64-w64-mingw32-g++-posix -print-file-name="$dll")
-    [ -f "$found" ] || found=$(find /usr/x86_64-w64-mingw32 /usr/lib/gcc/x86_64-w64-mingw32 \
-        -name "$dll" -path '*posix*' -print -quit 2>/dev/null || true)
-    [ -f "$found" ] || found=$(find /usr/x86_64-w64-mingw32 -name "$dll" -print -quit)
-    [ -f "$found" ] || { echo "with-wine: no $dll" >&2; exit 1; }
-    dll_folders+=("$(dirname "$found")")
-done
+runtime=$(cmake -DWHAT=runtime-dlls -P "$(dirname "$0")/../cmake/print-windows-target.cmake")
+while IFS= read -r dll; do
+    dll_folders+=("$(dirname "$dll")")
+done <<<"$runtime"
 
 base=$(mktemp -d /tmp/sonavek-wine.XXXXXX)
 cleanup() {

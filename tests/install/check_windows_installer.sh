@@ -65,6 +65,11 @@ installed="$drive/Program Files/Sonavek"
 for plugin in platforms/qwindows.dll styles/qwindowsvistastyle.dll; do
     [ -f "$installed/$plugin" ] || fail "no $plugin"
 done
+# The compilers' runtime, as the build names it.
+runtime=$(cmake -DWHAT=runtime-dlls -P "$(dirname "$0")/../../cmake/print-windows-target.cmake")
+while IFS= read -r dll; do
+    [ -f "$installed/$(basename "$dll")" ] || fail "no $(basename "$dll")"
+done <<<"$runtime"
 for licence in Qt libmpg123; do
     [ -n "$(ls "$installed/licences/$licence" 2>/dev/null)" ] || fail "no licence texts of $licence"
 done

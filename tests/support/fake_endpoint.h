@@ -8,7 +8,9 @@
 #include <atomic>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -17,6 +19,7 @@
 #include "platform/com_object_win.h"
 
 #include <audioclient.h>
+#include <audiopolicy.h>
 #include <endpointvolume.h>
 #include <mmdeviceapi.h>
 #include <wrl/client.h>
@@ -29,10 +32,7 @@ using Microsoft::WRL::ComPtr;
 template <typename Interface> using FakeCom = ComObject<Interface>;
 
 template <typename T> ComPtr<T> makeFake() {
-    // Not ComPtr::Attach: MinGW's adds a reference.
-    ComPtr<T> fake;
-    *fake.GetAddressOf() = new T;
-    return fake;
+    return adopt(new T);
 }
 
 // Runs news on a thread of its own, as the system does, and waits for it.
@@ -43,35 +43,47 @@ template <typename News> void onOtherThread(News news) {
 // The system's own words for "there is no such device".
 inline const HRESULT notFound = HRESULT_FROM_WIN32(ERROR_NOT_FOUND);
 
+// An endpoint volume as Windows keeps one: a master level and each channel's share of it. The
+// master scalar is the loudest channel's; setting it scales every channel in proportion, so
+// the balance between them stays, through silence too. A call that changes the volume tells
+// every listener once, with the caller's event context, as the system does.
 class FakeEndpointVolume final : public FakeCom<IAudioEndpointVolume> {
 public:
-    // What the fake answers: channels that can be read (wine's cannot: not implemented), that
-    // can be written, and whether the device is gone, which leaves every call failing.
+    // What the fake answers: a volume that can be read, that can be written, whose channels
+    // can be counted and read (wine's cannot: not implemented, while its master level reads as
+    // full), and whether the device is gone, which leaves every call failing.
     bool readable = true;
     bool writable = true;
+    bool hasChannels = true;
     std::atomic<bool> invalidated = false;
 
-    void setChannels(std::vector<float> channels) {
+    void setChannels(const std::vector<float>& channels) {
         const std::lock_guard lock(mutex_);
-        channels_ = std::move(channels);
+        take(channels);
     }
     std::vector<float> channels() const {
         const std::lock_guard lock(mutex_);
-        return channels_;
+        return channelsNow();
+    }
+    float master() const {
+        const std::lock_guard lock(mutex_);
+        return master_;
     }
     // Someone else sets the channels one by one, each telling of itself as the system does.
     void changeElsewhere(const std::vector<float>& channels) {
-        for (std::size_t i = 0; i < channels.size(); ++i) {
-            {
-                const std::lock_guard lock(mutex_);
-                channels_.at(i) = channels[i];
-            }
-            notify(GUID_NULL);
-        }
+        for (std::size_t i = 0; i < channels.size(); ++i)
+            SetChannelVolumeLevelScalar(static_cast<UINT>(i), channels[i], nullptr);
     }
+    // Someone else moves the master level, as Windows' own volume slider does.
+    void changeMasterElsewhere(float level) { SetMasterVolumeLevelScalar(level, nullptr); }
     int callbacks() const {
         const std::lock_guard lock(mutex_);
         return static_cast<int>(callbacks_.size());
+    }
+    // The calls that set the volume, by name, oldest first.
+    std::vector<std::string> writes() const {
+        const std::lock_guard lock(mutex_);
+        return writes_;
     }
 
     HRESULT STDMETHODCALLTYPE
@@ -93,43 +105,68 @@ public:
         return E_INVALIDARG;
     }
     HRESULT STDMETHODCALLTYPE GetChannelCount(UINT* count) override {
-        if (HRESULT refused = refusal(readable); FAILED(refused))
+        if (HRESULT refused = refusal(readable && hasChannels); FAILED(refused))
             return refused;
         const std::lock_guard lock(mutex_);
-        *count = static_cast<UINT>(channels_.size());
+        *count = static_cast<UINT>(balance_.size());
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE GetMasterVolumeLevelScalar(float* level) override {
+        if (HRESULT refused = refusal(readable); FAILED(refused))
+            return refused;
+        if (level == nullptr)
+            return E_POINTER;
+        const std::lock_guard lock(mutex_);
+        *level = hasChannels ? master_ : 1.0f;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE SetMasterVolumeLevelScalar(float level, LPCGUID context) override {
+        if (HRESULT refused = refusal(writable && hasChannels); FAILED(refused))
+            return refused;
+        if (!(level >= 0.0f && level <= 1.0f))
+            return E_INVALIDARG;
+        {
+            const std::lock_guard lock(mutex_);
+            writes_.emplace_back("SetMasterVolumeLevelScalar");
+            if (level == master_)
+                return S_OK;
+            master_ = level;
+        }
+        notify(context);
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE GetChannelVolumeLevelScalar(UINT channel, float* level) override {
-        if (HRESULT refused = refusal(readable); FAILED(refused))
+        if (HRESULT refused = refusal(readable && hasChannels); FAILED(refused))
             return refused;
         const std::lock_guard lock(mutex_);
-        if (channel >= channels_.size())
+        if (channel >= balance_.size())
             return E_INVALIDARG;
-        *level = channels_[channel];
+        *level = channelsNow()[channel];
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE SetChannelVolumeLevelScalar(UINT channel, float level,
                                                           LPCGUID context) override {
-        if (HRESULT refused = refusal(writable); FAILED(refused))
+        if (HRESULT refused = refusal(writable && hasChannels); FAILED(refused))
             return refused;
-        if (level < 0.0f || level > 1.0f)
+        if (!(level >= 0.0f && level <= 1.0f))
             return E_INVALIDARG;
         {
             const std::lock_guard lock(mutex_);
-            if (channel >= channels_.size())
+            if (channel >= balance_.size())
                 return E_INVALIDARG;
-            channels_[channel] = level;
+            writes_.emplace_back("SetChannelVolumeLevelScalar");
+            std::vector<float> channels = channelsNow();
+            if (channels[channel] == level)
+                return S_OK;
+            channels[channel] = level;
+            take(channels);
         }
-        notify(context != nullptr ? *context : GUID_NULL);
+        notify(context);
         return S_OK;
     }
     // The mixer has no use for the rest.
     HRESULT STDMETHODCALLTYPE SetMasterVolumeLevel(float, LPCGUID) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE SetMasterVolumeLevelScalar(float, LPCGUID) override {
-        return E_NOTIMPL;
-    }
     HRESULT STDMETHODCALLTYPE GetMasterVolumeLevel(float*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE GetMasterVolumeLevelScalar(float*) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE SetChannelVolumeLevel(UINT, float, LPCGUID) override {
         return E_NOTIMPL;
     }
@@ -149,24 +186,41 @@ private:
         return allowed ? S_OK : E_NOTIMPL;
     }
 
-    // Tells every listener of the channels as they are now.
-    void notify(const GUID& context) {
+    // The channels as master level and shares; all silent, they keep the shares they had.
+    void take(const std::vector<float>& channels) {
+        master_ = channels.empty() ? 0.0f : *std::max_element(channels.begin(), channels.end());
+        if (master_ > 0.0f) {
+            balance_.resize(channels.size());
+            for (std::size_t i = 0; i < channels.size(); ++i)
+                balance_[i] = channels[i] / master_;
+        } else if (balance_.size() != channels.size()) {
+            balance_.assign(channels.size(), 1.0f);
+        }
+    }
+    std::vector<float> channelsNow() const {
+        std::vector<float> channels(balance_.size());
+        for (std::size_t i = 0; i < channels.size(); ++i)
+            channels[i] = balance_[i] == 1.0f ? master_ : master_ * balance_[i];
+        return channels;
+    }
+
+    // Tells every listener of the volume as it is now.
+    void notify(LPCGUID context) {
         std::vector<ComPtr<IAudioEndpointVolumeCallback>> listeners;
         std::vector<BYTE> buffer;
         {
             const std::lock_guard lock(mutex_);
             listeners = callbacks_;
-            const std::size_t count = std::max<std::size_t>(channels_.size(), 1);
+            const std::vector<float> channels = channelsNow();
+            const std::size_t count = std::max<std::size_t>(channels.size(), 1);
             buffer.resize(sizeof(AUDIO_VOLUME_NOTIFICATION_DATA) + (count - 1) * sizeof(float));
             auto* data = reinterpret_cast<AUDIO_VOLUME_NOTIFICATION_DATA*>(buffer.data());
-            data->guidEventContext = context;
+            data->guidEventContext = context != nullptr ? *context : GUID_NULL;
             data->bMuted = FALSE;
-            data->fMasterVolume = 0.0f;
-            data->nChannels = static_cast<UINT>(channels_.size());
-            for (std::size_t i = 0; i < channels_.size(); ++i) {
-                data->afChannelVolumes[i] = channels_[i];
-                data->fMasterVolume = std::max(data->fMasterVolume, channels_[i]);
-            }
+            data->fMasterVolume = master_;
+            data->nChannels = static_cast<UINT>(channels.size());
+            for (std::size_t i = 0; i < channels.size(); ++i)
+                data->afChannelVolumes[i] = channels[i];
         }
         auto* data = reinterpret_cast<AUDIO_VOLUME_NOTIFICATION_DATA*>(buffer.data());
         onOtherThread([&] {
@@ -176,8 +230,56 @@ private:
     }
 
     mutable std::mutex mutex_;
-    std::vector<float> channels_;
+    float master_ = 0.0f;
+    // Each channel's level over the master's: the loudest has 1.
+    std::vector<float> balance_;
     std::vector<ComPtr<IAudioEndpointVolumeCallback>> callbacks_;
+    std::vector<std::string> writes_;
+};
+
+// A stream's audio session, as far as the stream's owner hears of it: the system tells the
+// session's listeners, on a thread of its own, when it has taken the stream away.
+class FakeAudioSession final : public FakeCom<IAudioSessionControl> {
+public:
+    void disconnect(AudioSessionDisconnectReason reason) {
+        for (const auto& listener : listeners())
+            onOtherThread([&] { listener->OnSessionDisconnected(reason); });
+    }
+    std::vector<ComPtr<IAudioSessionEvents>> listeners() const {
+        const std::lock_guard lock(mutex_);
+        return listeners_;
+    }
+
+    HRESULT STDMETHODCALLTYPE
+    RegisterAudioSessionNotification(IAudioSessionEvents* listener) override {
+        if (listener == nullptr)
+            return E_POINTER;
+        const std::lock_guard lock(mutex_);
+        listeners_.emplace_back(listener);
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE
+    UnregisterAudioSessionNotification(IAudioSessionEvents* listener) override {
+        const std::lock_guard lock(mutex_);
+        for (auto it = listeners_.begin(); it != listeners_.end(); ++it)
+            if (it->Get() == listener) {
+                listeners_.erase(it);
+                return S_OK;
+            }
+        return E_INVALIDARG;
+    }
+    // The output has no use for the rest.
+    HRESULT STDMETHODCALLTYPE GetState(AudioSessionState*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE GetDisplayName(LPWSTR*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE SetDisplayName(LPCWSTR, LPCGUID) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE GetIconPath(LPWSTR*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE SetIconPath(LPCWSTR, LPCGUID) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE GetGroupingParam(GUID*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE SetGroupingParam(LPCGUID, LPCGUID) override { return E_NOTIMPL; }
+
+private:
+    mutable std::mutex mutex_;
+    std::vector<ComPtr<IAudioSessionEvents>> listeners_;
 };
 
 // One shared-mode stream on a fake device. Everything released into its buffer is kept, in
@@ -185,8 +287,20 @@ private:
 // nothing ahead: what is not heard yet is all in the padding.
 class FakeAudioClient final : public FakeCom<IAudioClient> {
 public:
-    // The device went away: every call fails as the system's do then.
+    // The system took the stream away (the device went, its format changed, another program
+    // took it for itself): every call fails as the system's do then.
     std::atomic<bool> invalidated = false;
+    const ComPtr<FakeAudioSession> session = makeFake<FakeAudioSession>();
+    // Set while another program holds the device for itself: no stream can be made then.
+    std::shared_ptr<std::atomic<bool>> deviceHeld = std::make_shared<std::atomic<bool>>(false);
+
+    // Taken away as the system does it: calls fail from now on, and with a reason the session's
+    // listeners are told.
+    void takeAway(std::optional<AudioSessionDisconnectReason> reason) {
+        invalidated = true;
+        if (reason)
+            session->disconnect(*reason);
+    }
 
     // Hears up to `frames` of what is queued, while the stream runs; how many it heard.
     std::uint32_t hear(std::uint32_t frames) {
@@ -216,6 +330,8 @@ public:
                                          LPCGUID) override {
         if (invalidated)
             return AUDCLNT_E_DEVICE_INVALIDATED;
+        if (*deviceHeld)
+            return AUDCLNT_E_DEVICE_IN_USE;
         const std::lock_guard lock(mutex_);
         if (initialized_)
             return AUDCLNT_E_ALREADY_INITIALIZED;
@@ -383,6 +499,8 @@ inline HRESULT STDMETHODCALLTYPE FakeAudioClient::GetService(REFIID iid, void** 
         clock->client = this;
         return clock->QueryInterface(iid, object);
     }
+    if (iid == __uuidof(IAudioSessionControl))
+        return session->QueryInterface(iid, object);
     return E_NOINTERFACE;
 }
 
@@ -398,6 +516,14 @@ public:
         const std::lock_guard lock(mutex_);
         return streams_;
     }
+    // Another program takes the device for itself (exclusive mode): the streams on it are
+    // taken away, and no other can be made until it lets go.
+    void holdElsewhere() {
+        *held_ = true;
+        for (const auto& stream : streams())
+            stream->takeAway(DisconnectReasonExclusiveModeOverride);
+    }
+    void letGo() { *held_ = false; }
     // Unplugged: its volume and streams stop working.
     void unplug() {
         state = DEVICE_STATE_UNPLUGGED;
@@ -415,6 +541,7 @@ public:
             return AUDCLNT_E_DEVICE_INVALIDATED;
         if (iid == __uuidof(IAudioClient)) {
             ComPtr<FakeAudioClient> stream = makeFake<FakeAudioClient>();
+            stream->deviceHeld = held_;
             {
                 const std::lock_guard lock(mutex_);
                 streams_.push_back(stream);
@@ -444,6 +571,7 @@ public:
 private:
     mutable std::mutex mutex_;
     std::vector<ComPtr<FakeAudioClient>> streams_;
+    const std::shared_ptr<std::atomic<bool>> held_ = std::make_shared<std::atomic<bool>>(false);
 };
 
 // A device without a volume control.
@@ -525,6 +653,11 @@ public:
         const std::lock_guard lock(mutex_);
         return static_cast<int>(clients_.size());
     }
+    // The listeners registered now, held as the system holds them while it tells them news.
+    std::vector<ComPtr<IMMNotificationClient>> listeners() const {
+        const std::lock_guard lock(mutex_);
+        return clients_;
+    }
 
     HRESULT STDMETHODCALLTYPE GetDefaultAudioEndpoint(EDataFlow flow, ERole role,
                                                       IMMDevice** device) override {
@@ -589,5 +722,14 @@ private:
     ComPtr<FakeDevice> capture_;
     std::vector<ComPtr<IMMNotificationClient>> clients_;
 };
+
+// Hands an adapter the fake enumerator in place of the system's.
+inline DeviceEnumeratorFactory handOver(const ComPtr<FakeEnumerator>& fake) {
+    ComPtr<IMMDeviceEnumerator> given = fake;
+    return [given](ComPtr<IMMDeviceEnumerator>& made) {
+        made = given;
+        return S_OK;
+    };
+}
 
 } // namespace sonavek::test

@@ -32,7 +32,9 @@ private:
     using Handle = std::intptr_t;
 
     AudioFile(Handle handle, const std::atomic<bool>& cancelled);
+    // The system's own read and seek, past the block.
     std::ptrdiff_t readDirect(void* buffer, std::size_t bytes);
+    std::int64_t seekDirect(std::int64_t offset, int whence);
 
     Handle handle_;
     const std::atomic<bool>& cancelled_;

@@ -1,23 +1,11 @@
 #include "platform/audio/audio_file.h"
 
-#include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace sonavek::audio {
-
-namespace {
-
-constexpr std::size_t kBlockBytes = 64 * 1024;
-
-QString systemError(int error) {
-    return QString::fromLocal8Bit(std::strerror(error));
-}
-
-} // namespace
 
 std::unique_ptr<AudioFile> AudioFile::open(const QString& path, const std::atomic<bool>& cancelled,
                                            QString* reason) {
@@ -25,7 +13,8 @@ std::unique_ptr<AudioFile> AudioFile::open(const QString& path, const std::atomi
     // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer.
     const int descriptor = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (descriptor < 0) {
-        *reason = systemError(errno);
+        // Qt's text of the error, which is safe on the decoder thread as strerror() is not.
+        *reason = qt_error_string(errno);
         return nullptr;
     }
     struct stat info {};
@@ -40,9 +29,6 @@ std::unique_ptr<AudioFile> AudioFile::open(const QString& path, const std::atomi
     return std::unique_ptr<AudioFile>(new AudioFile(descriptor, cancelled));
 }
 
-AudioFile::AudioFile(Handle handle, const std::atomic<bool>& cancelled)
-    : handle_(handle), cancelled_(cancelled), block_(kBlockBytes) {}
-
 AudioFile::~AudioFile() {
     ::close(static_cast<int>(handle_));
 }
@@ -55,11 +41,7 @@ std::ptrdiff_t AudioFile::readDirect(void* buffer, std::size_t bytes) {
     return done;
 }
 
-std::int64_t AudioFile::seek(std::int64_t offset, int whence) {
-    // The descriptor is ahead of the reader by what is still in the block.
-    if (whence == SEEK_CUR)
-        offset -= static_cast<std::int64_t>(blockEnd_ - blockStart_);
-    blockStart_ = blockEnd_ = 0;
+std::int64_t AudioFile::seekDirect(std::int64_t offset, int whence) {
     return ::lseek(static_cast<int>(handle_), static_cast<off_t>(offset), whence);
 }
 

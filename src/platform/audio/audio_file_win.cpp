@@ -3,26 +3,12 @@
 #include <QDir>
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <windows.h>
 
 namespace sonavek::audio {
 
 namespace {
-
-constexpr std::size_t kBlockBytes = 64 * 1024;
-
-QString systemError(DWORD error) {
-    wchar_t* text = nullptr;
-    const DWORD length = FormatMessageW(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-        nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-    QString message = length > 0 ? QString::fromWCharArray(text, int(length)).trimmed()
-                                 : QStringLiteral("Error %1.").arg(error);
-    LocalFree(text);
-    return message;
-}
 
 HANDLE handleOf(std::intptr_t handle) {
     return reinterpret_cast<HANDLE>(handle);
@@ -72,7 +58,7 @@ std::unique_ptr<AudioFile> AudioFile::open(const QString& path, const std::atomi
                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                     FILE_FLAG_SEQUENTIAL_SCAN | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
-        *reason = systemError(GetLastError());
+        *reason = qt_error_string(int(GetLastError()));
         return nullptr;
     }
     // A console, a pipe or a device ("CON", "NUL") is no disk file.
@@ -89,9 +75,6 @@ std::unique_ptr<AudioFile> AudioFile::open(const QString& path, const std::atomi
     return std::unique_ptr<AudioFile>(new AudioFile(reinterpret_cast<Handle>(handle), cancelled));
 }
 
-AudioFile::AudioFile(Handle handle, const std::atomic<bool>& cancelled)
-    : handle_(handle), cancelled_(cancelled), block_(kBlockBytes) {}
-
 AudioFile::~AudioFile() {
     CloseHandle(handleOf(handle_));
 }
@@ -104,11 +87,7 @@ std::ptrdiff_t AudioFile::readDirect(void* buffer, std::size_t bytes) {
     return static_cast<std::ptrdiff_t>(done);
 }
 
-std::int64_t AudioFile::seek(std::int64_t offset, int whence) {
-    // The handle is ahead of the reader by what is still in the block.
-    if (whence == SEEK_CUR)
-        offset -= static_cast<std::int64_t>(blockEnd_ - blockStart_);
-    blockStart_ = blockEnd_ = 0;
+std::int64_t AudioFile::seekDirect(std::int64_t offset, int whence) {
     const DWORD method = whence == SEEK_SET   ? FILE_BEGIN
                          : whence == SEEK_CUR ? FILE_CURRENT
                          : whence == SEEK_END ? FILE_END

@@ -18,6 +18,10 @@ namespace sonavek::audio {
 // that thread should look at it again: it may take more audio, it failed, or its clock moved.
 // `wake` must not call back into the output, and no lock `wake` takes may be held while
 // calling it.
+//
+// Each time the thread wakes it first calls update(), where the output acts on the system's
+// news, and before it waits it calls waiting(), where the output arranges its next wake. The
+// queries in between (hasFailed, writableBytes, ...) change nothing.
 class AudioOutput {
 public:
     using Clock = std::chrono::steady_clock;
@@ -31,6 +35,9 @@ public:
     virtual void close() = 0;
     virtual bool isOpen() const = 0;
     virtual PcmFormat format() const = 0;
+    // Acts on what befell the stream since the last look: a new default device, a stream the
+    // system took away. Where it cannot recover, hasFailed() says so from now on.
+    virtual void update() {}
     // The output broke (the server went away, the stream died); the reason is fit for the user.
     virtual bool hasFailed(std::string* reason) const = 0;
     // Drops the stream and any connection; the next open() starts afresh.
@@ -55,7 +62,8 @@ public:
     // that moves only when told wakes the thread each time instead, and the thread then waits
     // for that rather than for any real time.
     virtual bool clockRunsByItself() const = 0;
-    // The thread has done all it can with the output as it is and now waits for a wake.
+    // The thread has done all it can with the output as it is and now waits for a wake. Called
+    // with the thread's own lock held: the output must not call `wake` from here.
     virtual void waiting() {}
 };
 

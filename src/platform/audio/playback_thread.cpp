@@ -295,6 +295,7 @@ void PlaybackThread::openFollower() {
 
 PlaybackThread::Next PlaybackThread::step(bool paused) {
     const Clock::time_point now = output_->now();
+    output_->update();
     std::string reason;
     if (output_->hasFailed(&reason)) {
         qCWarning(lcAudio) << reason.c_str();

@@ -54,22 +54,47 @@ HookKeyDecision swallowedIf(bool swallow) {
 
 } // namespace
 
+bool HookKeyFilter::watches(quint32 virtualKey) {
+    return hotKeyOf(virtualKey) || mediaCommandOf(virtualKey);
+}
+
 HookKeyDecision HookKeyFilter::decide(const HookKeyEvent& event) {
     if (event.systemHeld)
         forgetReleasedElsewhere(*event.systemHeld);
+    const bool newPress = isNewPress(event);
+    if (newPress)
+        repeating_ = event.virtualKey;
     const bool altGrCtrlCame = std::exchange(altGrCtrlJustCame_, false);
     const std::optional<quint32> leftCtrlPressedAt = std::exchange(leftCtrlJustPressedAt_, {});
     if (trackModifier(event, altGrCtrlCame, leftCtrlPressedAt))
         return {}; // modifiers always reach the focused program
 
-    const auto owner = held_.constFind(event.virtualKey);
-    if (owner != held_.constEnd() && !event.up && event.keyWasDown == false)
-        held_.erase(owner); // its release went unseen: this is a new press
+    const auto found = held_.find(event.virtualKey);
+    if (found != held_.end() && !event.up) {
+        if (newPress)
+            held_.erase(found); // its release went unseen
+        else
+            found->lastPressAt = event.time;
+    }
     if (const std::optional<HotKey> key = hotKeyOf(event.virtualKey))
         return hotKey(*key, event);
     if (const std::optional<MediaCommand> command = mediaCommandOf(event.virtualKey))
         return mediaKey(*command, event);
     return {};
+}
+
+bool HookKeyFilter::isNewPress(const HookKeyEvent& event) const {
+    if (event.up)
+        return false;
+    const auto found = held_.constFind(event.virtualKey);
+    if (found == held_.constEnd())
+        return event.keyWasDown != true;
+    if (found->owner == Owner::Focused)
+        return event.keyWasDown == false;
+    // Swallowed: the system's key state holds it up whether it is held or not.
+    if (event.keyWasDown == true)
+        return false;
+    return repeating_ != event.virtualKey || event.time - found->lastPressAt > repeatWindow;
 }
 
 void HookKeyFilter::forgetReleasedElsewhere(quint8 systemHeld) {
@@ -176,7 +201,7 @@ HookKeyDecision HookKeyFilter::hotKey(HotKey key, const HookKeyEvent& event) {
                 decision.released = key;
             return decision;
         }
-        const Owner owner = *found;
+        const Owner owner = found->owner;
         held_.erase(found);
         if (owner == Owner::Focused)
             return {};
@@ -187,9 +212,9 @@ HookKeyDecision HookKeyFilter::hotKey(HotKey key, const HookKeyEvent& event) {
         return decision;
     }
     if (found != held_.constEnd())
-        return swallowedIf(*found == Owner::Program); // a repeat goes where the press went
+        return swallowedIf(found->owner == Owner::Program); // a repeat goes where the press went
     const bool ours = hotKeys_ && exactlyCtrlAndAlt();
-    held_.insert(event.virtualKey, ours ? Owner::Program : Owner::Focused);
+    held_.insert(event.virtualKey, {ours ? Owner::Program : Owner::Focused, event.time});
     return swallowedIf(ours);
 }
 
@@ -198,13 +223,13 @@ HookKeyDecision HookKeyFilter::mediaKey(MediaCommand command, const HookKeyEvent
     if (event.up) {
         if (found == held_.constEnd())
             return {};
-        const Owner owner = *found;
+        const Owner owner = found->owner;
         held_.erase(found);
         return swallowedIf(owner == Owner::Program);
     }
     if (found != held_.constEnd())
-        return swallowedIf(*found == Owner::Program);
-    held_.insert(event.virtualKey, mediaKeys_ ? Owner::Program : Owner::Focused);
+        return swallowedIf(found->owner == Owner::Program);
+    held_.insert(event.virtualKey, {mediaKeys_ ? Owner::Program : Owner::Focused, event.time});
     if (!mediaKeys_)
         return {};
     HookKeyDecision decision = swallowedIf(true);

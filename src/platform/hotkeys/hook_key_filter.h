@@ -46,6 +46,11 @@ struct HookKeyDecision {
 // 0x21D, or over a remote session a plain one with the same time stamp) before the right Alt.
 // That Ctrl and that right Alt are neither Ctrl nor Alt here, so AltGr+S types its letter.
 // The media keys (when taken) act at their press, once, and are swallowed with their release.
+// Windows never records a swallowed key as down, so its auto-repeats come as if it were up: a
+// press of a swallowed key is a repeat while that key is still the last one pressed and the
+// press comes within repeatWindow of its last; else its release went unseen and it is a new
+// press. A key the focused program has is judged by the system's key state, which is right for
+// it.
 class HookKeyFilter {
 public:
     // Windows' virtual-key codes the filter knows.
@@ -69,10 +74,22 @@ public:
         MediaPlayPause = 0xB3,
     };
     enum ModifierBit : quint8 { CtrlBit = 1, AltBit = 2, ShiftBit = 4, WinBit = 8 };
+    // In milliseconds. Windows starts repeating a held key after at most about a second and
+    // then repeats it at least every 400 ms (the keyboard's settings); Filter Keys can stretch
+    // either to 2 s.
+    static constexpr quint32 repeatWindow = 2500;
+
+    // Whether the key is one the filter may act on: a hot key's or a media key.
+    static bool watches(quint32 virtualKey);
 
     // Whether the hot keys and the media keys are this program's now; neither is at first.
     void takeHotKeys(bool take) { hotKeys_ = take; }
     void takeMediaKeys(bool take) { mediaKeys_ = take; }
+    // The hook was set again after the system had removed it: the events in between went
+    // unseen, so no press after it is taken for a repeat of one before. What else was held is
+    // put right by the events that follow: the modifiers by the system's key state, a watched
+    // key by its next press.
+    void hookSetAgain() { repeating_.reset(); }
 
     HookKeyDecision decide(const HookKeyEvent& event);
 
@@ -80,6 +97,13 @@ private:
     enum class Owner { Program, Focused };
     enum class LeftCtrl { Up, Down, OfAltGr };
 
+    struct HeldKey {
+        Owner owner;
+        quint32 lastPressAt; // its press's or its last repeat's time stamp
+    };
+
+    // Whether a press starts a new press of its key rather than repeating a held one.
+    bool isNewPress(const HookKeyEvent& event) const;
     void forgetReleasedElsewhere(quint8 systemHeld);
     // Follows the modifiers; true when the event was one.
     bool trackModifier(const HookKeyEvent& event, bool altGrCtrlCame,
@@ -106,7 +130,9 @@ private:
     std::optional<quint32> leftCtrlJustPressedAt_;
 
     // The watched keys held now, and whose they are.
-    QHash<quint32, Owner> held_;
+    QHash<quint32, HeldKey> held_;
+    // The key that repeats while held: the last one pressed.
+    std::optional<quint32> repeating_;
 };
 
 } // namespace sonavek

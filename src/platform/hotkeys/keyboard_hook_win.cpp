@@ -1,6 +1,7 @@
 #include "platform/hotkeys/keyboard_hook_win.h"
 
 #include "desktop/app_identity.h"
+#include "platform/hotkeys/hook_watch_window_win.h"
 
 #include <QMetaObject>
 #include <windows.h>
@@ -31,6 +32,14 @@ quint8 systemModifiers() {
     return bits;
 }
 
+// A message to the hook's thread: drop the hook (tests). Its lParam is a std::promise<void>
+// to keep.
+constexpr UINT dropHookMessage = WM_APP + 1;
+
+quint64 now() {
+    return GetTickCount64();
+}
+
 } // namespace
 
 struct KeyboardHookProc {
@@ -52,6 +61,10 @@ struct KeyboardHookProc {
                 return 1;
         }
         return CallNextHookEx(nullptr, code, wParam, lParam);
+    }
+
+    static HHOOK set() {
+        return SetWindowsHookExW(WH_KEYBOARD_LL, &call, GetModuleHandleW(nullptr), 0);
     }
 };
 
@@ -80,13 +93,17 @@ KeyboardHook::~KeyboardHook() {
 }
 
 void KeyboardHook::run(std::promise<void>& ready) {
+    // The highest priority of a normal process: the hook must answer within the system's
+    // timeout however busy the machine is. Below it, the boosts Windows gives the threads of a
+    // busy foreground program would keep it waiting (above normal is 9, they reach 15). The
+    // thread sleeps but for the microseconds each key takes, so it takes nothing from the rest.
+    SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_TIME_CRITICAL);
     MSG message;
     // The thread's message queue, before anyone posts to it.
     PeekMessageW(&message, nullptr, WM_USER, WM_USER, PM_NOREMOVE);
     threadId_ = GetCurrentThreadId();
     runningHook = this;
-    const HHOOK hook =
-        SetWindowsHookExW(WH_KEYBOARD_LL, &KeyboardHookProc::call, GetModuleHandleW(nullptr), 0);
+    HHOOK hook = KeyboardHookProc::set();
     set_ = hook != nullptr;
     HANDLE keys = nullptr;
     bool waiting = false;
@@ -107,6 +124,43 @@ void KeyboardHook::run(std::promise<void>& ready) {
         return;
     }
 
+    std::unique_ptr<HookWatchWindow> watchWindow;
+    const auto setAgain = [&] {
+        UnhookWindowsHookEx(hook); // fails, harmlessly, when the system has removed it
+        hook = KeyboardHookProc::set();
+        watchdog_.hookSetAgain();
+        {
+            const std::lock_guard guard(lock_);
+            filter_.hookSetAgain();
+        }
+        noteMissing();
+        const std::lock_guard guard(watchLock_);
+        ++watch_.timesSetAgain;
+    };
+    const auto lookAgain = [&] {
+        if (const std::optional<quint64> deadline = watchdog_.deadline())
+            watchWindow->wakeIn(*deadline > now() ? *deadline - now() : 0);
+        noteMissing();
+    };
+    watchWindow = std::make_unique<HookWatchWindow>(HookWatchWindow::Listener{
+        .keyPressed =
+            [&](quint32 virtualKey) {
+                watchdog_.rawInputSawPress(virtualKey, now());
+                lookAgain();
+                const std::lock_guard guard(watchLock_);
+                ++watch_.rawKeyPresses;
+                watch_.lastRawKey = virtualKey;
+            },
+        .systemBack = setAgain,
+        .woken =
+            [&] {
+                if (watchdog_.hookLost(now()))
+                    setAgain();
+                else
+                    lookAgain();
+            },
+    });
+
     for (;;) {
         const DWORD woken = MsgWaitForMultipleObjectsEx(waiting ? 1 : 0, &keys, INFINITE,
                                                         QS_ALLINPUT, MWMO_INPUTAVAILABLE);
@@ -119,15 +173,21 @@ void KeyboardHook::run(std::promise<void>& ready) {
         bool quit = false;
         // The hook is called from within these calls.
         while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-            if (message.message == WM_QUIT)
+            if (message.message == WM_QUIT) {
                 quit = true;
-            else
+            } else if (message.message == dropHookMessage && !message.hwnd) {
+                // The handle stays, as it does when the system removes the hook.
+                UnhookWindowsHookEx(hook);
+                reinterpret_cast<std::promise<void>*>(message.lParam)->set_value();
+            } else {
                 DispatchMessageW(&message);
+            }
         }
         if (quit)
             break;
     }
 
+    watchWindow.reset();
     UnhookWindowsHookEx(hook);
     runningHook = nullptr;
     if (keys) {
@@ -188,7 +248,28 @@ template <typename Select> void KeyboardHook::post(Select select) {
     }
 }
 
+void KeyboardHook::noteMissing() {
+    const std::lock_guard guard(watchLock_);
+    watch_.missing = watchdog_.deadline().has_value();
+}
+
+KeyboardHook::Watch KeyboardHook::watch() const {
+    const std::lock_guard guard(watchLock_);
+    return watch_;
+}
+
+void KeyboardHook::dropHook() {
+    std::promise<void> dropped;
+    std::future<void> done = dropped.get_future();
+    if (set_ && PostThreadMessageW(threadId_, dropHookMessage, 0, LPARAM(&dropped)))
+        done.wait();
+}
+
 bool KeyboardHook::onKey(const HookKeyEvent& event) {
+    if (!event.up) {
+        watchdog_.hookSawPress(event.virtualKey, now());
+        noteMissing();
+    }
     const std::lock_guard guard(lock_);
     const HookKeyDecision decision = filter_.decide(event);
     if (const std::optional<HotKey> key = decision.released) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/hotkeys/hook_key_filter.h"
+#include "platform/hotkeys/hook_watchdog.h"
 
 #include <QObject>
 #include <atomic>
@@ -17,6 +18,9 @@ namespace sonavek {
 // media keys. It runs on a thread of its own with its own message loop: Windows drops a hook
 // that answers too slowly, so it never waits on the UI thread, whose work may take long; what
 // it acts on is posted there. HookKeyFilter decides.
+// Windows drops it all the same now and then (a machine that swaps, a debugger), telling no
+// one: the thread sets it again when HookWatchdog finds it gone, and after the session is
+// unlocked or the system resumes from sleep, when that happens most.
 // Copies of the program share the keys through a named mutex of the session: the copy that
 // holds it has them; the others pass every key on and take them when it ends (or is killed),
 // their hook thread waiting on the mutex.
@@ -49,6 +53,18 @@ public:
     Added add(Listener listener);
     void remove(int id);
 
+    // For tests: removes the hook as Windows does with one that answered too late, telling no
+    // one.
+    void dropHook();
+    // For tests: what the watch over the hook has seen.
+    struct Watch {
+        int rawKeyPresses = 0;  // key presses raw input reported
+        quint32 lastRawKey = 0; // the virtual-key code of the last of them
+        bool missing = false;   // some the hook has not seen yet
+        int timesSetAgain = 0;  // since the hook was first set
+    };
+    Watch watch() const;
+
 private:
     KeyboardHook();
     void run(std::promise<void>& ready);
@@ -60,6 +76,8 @@ private:
 
     friend struct KeyboardHookProc;
     bool onKey(const HookKeyEvent& event);
+    // On the hook's thread: whether the watchdog waits for presses the hook has not seen.
+    void noteMissing();
 
     struct Entry {
         Listener listener;
@@ -68,6 +86,10 @@ private:
 
     std::mutex lock_;
     HookKeyFilter filter_;
+    // On the hook's thread only.
+    HookWatchdog watchdog_;
+    mutable std::mutex watchLock_;
+    Watch watch_;
     std::map<int, Entry> listeners_;
     int nextId_ = 1;
     std::atomic<bool> set_ = false;

@@ -1,10 +1,9 @@
 #include "platform/com_object_win.h"
 #include "platform/mixer/endpoint_mixer.h"
+#include "platform/mixer/endpoint_volume_scale.h"
 
 #include <QMetaObject>
-#include <algorithm>
 #include <atomic>
-#include <cmath>
 #include <mutex>
 #include <objbase.h>
 
@@ -14,33 +13,7 @@ namespace sonavek {
 
 namespace {
 
-constexpr quint32 fullLevel = 65535;
-
-quint32 levelOf(const std::vector<float>& channels) {
-    const float loudest =
-        channels.empty() ? 0.0f : *std::max_element(channels.begin(), channels.end());
-    const long level = std::lround(static_cast<double>(loudest) * fullLevel);
-    return static_cast<quint32>(std::clamp<long>(level, 0, fullLevel));
-}
-
-bool silent(const std::vector<float>& channels) {
-    return std::all_of(channels.begin(), channels.end(), [](float v) { return v <= 0.0f; });
-}
-
-ComPtr<IMMDeviceEnumerator> systemEnumerator() {
-    ComPtr<IMMDeviceEnumerator> enumerator;
-    if (FAILED(CoCreateInstance(__uuidof(MMDeviceEnumerator), nullptr, CLSCTX_ALL,
-                                IID_PPV_ARGS(&enumerator))))
-        return nullptr;
-    return enumerator;
-}
-
-// Takes over a new COM object's first reference. Not ComPtr::Attach: MinGW's adds one.
-template <typename T> ComPtr<T> adopt(T* object) {
-    ComPtr<T> owner;
-    *owner.GetAddressOf() = object;
-    return owner;
-}
+constexpr qint32 fullLevel = 65535;
 
 } // namespace
 
@@ -105,9 +78,9 @@ private:
     const GUID ownContext_;
 };
 
-EndpointMixer::EndpointMixer() : EndpointMixer(systemEnumerator) {}
+EndpointMixer::EndpointMixer() : EndpointMixer(createDeviceEnumerator) {}
 
-EndpointMixer::EndpointMixer(EnumeratorFactory makeEnumerator)
+EndpointMixer::EndpointMixer(DeviceEnumeratorFactory makeEnumerator)
     : makeEnumerator_(std::move(makeEnumerator)) {
     if (FAILED(CoCreateGuid(&ownContext_)))
         ownContext_ =
@@ -128,8 +101,7 @@ bool EndpointMixer::open() {
         const HRESULT result = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
         comInitialized_ = SUCCEEDED(result);
     }
-    enumerator_ = makeEnumerator_();
-    if (!enumerator_ || !attachDefaultDevice()) {
+    if (FAILED(makeEnumerator_(enumerator_)) || !enumerator_ || !attachDefaultDevice()) {
         close();
         return false;
     }
@@ -157,7 +129,7 @@ void EndpointMixer::close() {
 }
 
 bool EndpointMixer::findSpeakerVolume(MixerControl& control) {
-    if (!available_ || !readChannels())
+    if (!available_ || !readMaster())
         return false;
     control.controlId = 0;
     control.maximum = fullLevel;
@@ -167,31 +139,18 @@ bool EndpointMixer::findSpeakerVolume(MixerControl& control) {
 std::optional<quint32> EndpointMixer::readLevel(const MixerControl&) {
     if (!available_)
         return std::nullopt;
-    const std::optional<std::vector<float>> channels = readChannels();
-    if (!channels)
-        return std::nullopt;
-    return levelOf(*channels);
+    return readMaster();
 }
 
 bool EndpointMixer::writeLevel(const MixerControl&, quint32 level) {
-    if (!available_ || !volume_ || balance_.empty())
+    if (!available_ || !volume_)
         return false;
-    // The balance stays the one read: scaling each write from the last would wear it down by
-    // a rounding each time, and silence would lose it.
-    const float loudest = *std::max_element(balance_.begin(), balance_.end());
-    const float top = static_cast<float>(std::min(level, fullLevel)) / fullLevel;
-    std::vector<float> channels(balance_.size());
-    bool written = true;
-    for (std::size_t i = 0; i < channels.size(); ++i) {
-        channels[i] = balance_[i] == loudest ? top : balance_[i] / loudest * top;
-        if (FAILED(volume_->SetChannelVolumeLevelScalar(static_cast<UINT>(i), channels[i],
-                                                        &ownContext_)))
-            written = false;
-    }
-    if (written)
-        known_ = channels;
-    else if (const std::optional<std::vector<float>> now = readChannels())
-        known_ = *now;
+    // The master level, in one call, as Windows' own slider sets it: the system scales every
+    // channel with it and keeps their balance, through silence too.
+    const bool written =
+        SUCCEEDED(volume_->SetMasterVolumeLevelScalar(scalarFromLevel(level), &ownContext_));
+    // What the system made of it, which news from elsewhere is told apart from.
+    known_ = readMaster();
     return written;
 }
 
@@ -208,13 +167,15 @@ bool EndpointMixer::attachDefaultDevice() {
         !volume)
         return true;
     volume_ = volume;
-    const std::optional<std::vector<float>> channels = readChannels();
-    if (!channels) {
+    // A volume that cannot count its channels is none: wine's answers every read with full
+    // volume and refuses every write.
+    UINT channels = 0;
+    known_ = SUCCEEDED(volume_->GetChannelCount(&channels)) && channels > 0 ? readMaster()
+                                                                            : std::nullopt;
+    if (!known_) {
         volume_.Reset();
         return true;
     }
-    known_ = *channels;
-    balance_ = silent(known_) ? std::vector<float>(known_.size(), 1.0f) : known_;
     volumeListener_ = adopt(new Listener(this, attachment_, ownContext_));
     if (FAILED(volume_->RegisterControlChangeNotify(volumeListener_.Get()))) {
         volumeListener_->forget();
@@ -231,21 +192,14 @@ void EndpointMixer::detach() {
     }
     volume_.Reset();
     deviceId_.clear();
-    known_.clear();
-    balance_.clear();
+    known_.reset();
 }
 
-std::optional<std::vector<float>> EndpointMixer::readChannels() const {
-    if (!volume_)
+std::optional<quint32> EndpointMixer::readMaster() const {
+    float scalar = 0.0f;
+    if (!volume_ || FAILED(volume_->GetMasterVolumeLevelScalar(&scalar)))
         return std::nullopt;
-    UINT count = 0;
-    if (FAILED(volume_->GetChannelCount(&count)) || count == 0)
-        return std::nullopt;
-    std::vector<float> channels(count);
-    for (UINT i = 0; i < count; ++i)
-        if (FAILED(volume_->GetChannelVolumeLevelScalar(i, &channels[i])))
-            return std::nullopt;
-    return channels;
+    return levelFromScalar(scalar);
 }
 
 void EndpointMixer::onDeviceNews() {
@@ -258,12 +212,11 @@ void EndpointMixer::onDeviceNews() {
     }
     // The same device, still answering: nothing to tell. A device that went and came back
     // under the same name needs taking again, its old volume no longer works.
-    if (device && available_ && id == deviceId_ && readChannels())
+    if (device && available_ && id == deviceId_ && readMaster())
         return;
     const bool wasAvailable = available_;
-    const bool attached = attachDefaultDevice();
-    const std::optional<std::vector<float>> channels = attached ? readChannels() : std::nullopt;
-    if (!channels) {
+    const std::optional<quint32> level = attachDefaultDevice() ? readMaster() : std::nullopt;
+    if (!level) {
         detach();
         setAvailable(false);
         return;
@@ -271,7 +224,7 @@ void EndpointMixer::onDeviceNews() {
     if (!wasAvailable)
         setAvailable(true); // whoever hears this reads the level
     else
-        emit levelChanged(levelOf(*channels));
+        emit levelChanged(*level);
 }
 
 void EndpointMixer::onVolumeNews(quint64 attachment) {
@@ -280,13 +233,11 @@ void EndpointMixer::onVolumeNews(quint64 attachment) {
     // Read afresh rather than taken from the news: a write of this mixer's made since the
     // news was sent is what stands now, and several pieces of news of one change tell of it
     // once.
-    const std::optional<std::vector<float>> channels = readChannels();
-    if (!channels || *channels == known_)
+    const std::optional<quint32> level = readMaster();
+    if (!level || level == known_)
         return;
-    known_ = *channels;
-    if (!silent(known_))
-        balance_ = known_;
-    emit levelChanged(levelOf(known_));
+    known_ = level;
+    emit levelChanged(*level);
 }
 
 void EndpointMixer::setAvailable(bool available) {

@@ -8,12 +8,13 @@ namespace sonavek {
 
 namespace {
 
-// A string value under HKEY_LOCAL_MACHINE, without its terminating NUL whether it was stored
-// with one or not. The key is opened for reading only: a standard user may not open it for
-// more.
-std::optional<std::wstring> machineString(const wchar_t* keyName, const wchar_t* valueName) {
+// A string value under HKEY_LOCAL_MACHINE in one view of the registry, without its
+// terminating NUL whether it was stored with one or not. The key is opened for reading only: a
+// standard user may not open it for more.
+std::optional<std::wstring> machineString(REGSAM view, const wchar_t* keyName,
+                                          const wchar_t* valueName) {
     HKEY key = nullptr;
-    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, keyName, 0, KEY_READ, &key) != ERROR_SUCCESS)
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, keyName, 0, KEY_READ | view, &key) != ERROR_SUCCESS)
         return std::nullopt;
     std::optional<std::wstring> value;
     DWORD bytes = 0;
@@ -28,6 +29,15 @@ std::optional<std::wstring> machineString(const wchar_t* keyName, const wchar_t*
     }
     RegCloseKey(key);
     return value;
+}
+
+// The value as the 64-bit view has it, else the 32-bit view: a 64-bit program sees the 64-bit
+// view, and an installation that is 32-bit records itself only in the other.
+std::optional<std::wstring> machineString(const wchar_t* keyName, const wchar_t* valueName) {
+    for (const REGSAM view : {KEY_WOW64_64KEY, KEY_WOW64_32KEY})
+        if (auto value = machineString(view, keyName, valueName))
+            return value;
+    return std::nullopt;
 }
 
 bool isFile(const std::wstring& path) {

@@ -6,9 +6,12 @@
 #include "platform/audio/wasapi_output.h"
 
 #include <QTest>
+#include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <new>
 #include <numeric>
+#include <thread>
 
 using namespace sonavek;
 using namespace sonavek::audio;
@@ -93,12 +96,7 @@ struct System {
         enumerator->setDefault(speakers);
         enumerator->setDefaultFor(eRender, eCommunications, headset);
         enumerator->setDefaultFor(eCapture, eConsole, microphone);
-        ComPtr<IMMDeviceEnumerator> given = enumerator;
-        output = std::make_unique<WasapiOutput>([this] { ++wakes; },
-                                                [given](ComPtr<IMMDeviceEnumerator>& made) {
-                                                    made = given;
-                                                    return S_OK;
-                                                });
+        output = std::make_unique<WasapiOutput>([this] { ++wakes; }, handOver(enumerator));
     }
     ~System() { output.reset(); }
 
@@ -118,6 +116,7 @@ struct System {
     }
     // The thread, woken, looks at the output; false if it failed.
     bool stillPlays() {
+        output->update();
         std::string reason;
         return !output->hasFailed(&reason);
     }
@@ -272,6 +271,7 @@ private slots:
         system.enumerator->unplug(system.speakers, nullptr, how);
         QVERIFY(system.wakes > wakesBefore);
 
+        QVERIFY(!system.stillPlays());
         std::string reason;
         QVERIFY(system.output->hasFailed(&reason));
         QCOMPARE(QString::fromStdString(reason),
@@ -336,6 +336,50 @@ private slots:
         system.write(500);
         COMPARE_FRAMES(numbersOf(stream), range(0, 4500));
         QCOMPARE(system.output->unplayedFrames(), 3500);
+    }
+
+    // The system may still be telling of a device, or of the stream's session, while the output
+    // goes, and just after: the news must reach nothing of it. The output lives in memory of
+    // the test's own, cleared once it is gone, so a stale listener's touch shows.
+    void newsWhileTheOutputGoesReachesNothing() {
+        System system;
+        system.output.reset();
+        alignas(WasapiOutput) std::byte place[sizeof(WasapiOutput)];
+        auto* output =
+            new (place) WasapiOutput([&system] { ++system.wakes; }, handOver(system.enumerator));
+        std::string reason;
+        QVERIFY(output->open(kFormat, &reason));
+        const ComPtr<FakeAudioClient> stream = System::onlyStream(system.speakers);
+        QVERIFY(stream);
+        // Held as the system holds them while it tells them news.
+        const auto devices = system.enumerator->listeners();
+        const auto sessions = stream->session->listeners();
+        QCOMPARE(devices.size(), std::size_t(1));
+        QCOMPARE(sessions.size(), std::size_t(1));
+        const auto tell = [&] {
+            devices.front()->OnDefaultDeviceChanged(eRender, eConsole, L"{headphones}");
+            devices.front()->OnDeviceRemoved(L"{speakers}");
+            sessions.front()->OnSessionDisconnected(DisconnectReasonDeviceRemoval);
+        };
+
+        std::atomic<bool> goneYet = false;
+        std::thread news([&] {
+            while (!goneYet)
+                tell();
+        });
+        output->~WasapiOutput();
+        goneYet = true;
+        news.join();
+        QCOMPARE(system.enumerator->clients(), 0);
+        QVERIFY(stream->session->listeners().empty());
+
+        std::memset(place, 0, sizeof place);
+        const int wakesAfter = system.wakes;
+        tell();
+        QCOMPARE(system.wakes.load(), wakesAfter);
+        QVERIFY2(std::all_of(std::begin(place), std::end(place),
+                             [](std::byte b) { return b == std::byte{0}; }),
+                 "news reached the output after it was gone");
     }
 
     // A change while no stream is open: the next one opens on the new default.

@@ -6,6 +6,7 @@
 #include "platform/dbus/create_media_controls.h"
 #include "platform/hotkeys/create_hot_key_source.h"
 #include "platform/hotkeys/hook_hot_key_source_win.h"
+#include "platform/hotkeys/keyboard_hook_win.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -175,6 +176,26 @@ INPUT keyInput(WORD virtualKey, WORD scanCode, bool extended, bool up, DWORD tim
     return input;
 }
 
+// Sends a message to this process's top-level windows, as the system sends its news to every
+// program's.
+void tellOwnWindows(UINT message, WPARAM wParam) {
+    struct News {
+        UINT message;
+        WPARAM wParam;
+    } news{message, wParam};
+    EnumWindows(
+        [](HWND window, LPARAM argument) -> BOOL {
+            DWORD process = 0;
+            GetWindowThreadProcessId(window, &process);
+            if (process == GetCurrentProcessId()) {
+                const auto& sent = *reinterpret_cast<const News*>(argument);
+                SendMessageW(window, sent.message, sent.wParam, 0);
+            }
+            return TRUE;
+        },
+        LPARAM(&news));
+}
+
 QByteArray lineOf(QProcess& process) {
     const QDeadlineTimer deadline(30000);
     while (!process.canReadLine() && !deadline.hasExpired() && process.state() == QProcess::Running)
@@ -259,13 +280,32 @@ private slots:
         QVERIFY(xdotool({"keydown", ctrlAlt, "keydown", "p"}));
         auto release = qScopeGuard([&] { xdotool({"keyup", "p", "keyup", ctrlAlt}); });
         // The repeats reach the window as Ctrl+Alt's: wait for the hook to have seen some.
-        QTRY_VERIFY_WITH_TIMEOUT(repeatsSeen() >= 3, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(pressesSeen('P') >= 3, 30000);
         QCOMPARE(keysOf(*spy_), QList<HotKey>{});
 
         release.dismiss();
         QVERIFY(xdotool({"keyup", "p", "keyup", ctrlAlt}));
         QVERIFY(settle(*window_, *spy_));
         QCOMPARE(keysOf(*spy_), (QList<HotKey>{HotKey::P, HotKey::X}));
+        QCOMPARE(typedKeys(*window_), QStringList{});
+    }
+
+    // The system never records a key the hook swallowed as down, on Windows as under wine, so
+    // its repeats come as if it were up. Alt let go while S is held: they reach the window
+    // neither as Ctrl+S nor as S, and its release does not act.
+    void heldKeyOutlastingAlt() {
+        QCOMPARE(source_->start(), QList<HotKey>{});
+        QVERIFY(xdotool({"keydown", ctrlAlt, "keydown", "s"}));
+        auto release = qScopeGuard([&] { xdotool({"keyup", "s", "keyup", ctrlAlt}); });
+        QTRY_VERIFY_WITH_TIMEOUT(pressesSeen('S') >= 2, 30000);
+        QVERIFY(xdotool({"keyup", "alt"}));
+        const int before = pressesSeen('S');
+        QTRY_VERIFY_WITH_TIMEOUT(pressesSeen('S') >= before + 3, 30000);
+
+        release.dismiss();
+        QVERIFY(xdotool({"keyup", "s", "keyup", "ctrl"}));
+        QVERIFY(settle(*window_, *spy_));
+        QCOMPARE(keysOf(*spy_), QList<HotKey>{HotKey::X});
         QCOMPARE(typedKeys(*window_), QStringList{});
     }
 
@@ -355,6 +395,82 @@ private slots:
         QCOMPARE(keysOf(spy), (QList<HotKey>{HotKey::P, HotKey::X}));
     }
 
+    // Windows removes a hook that once answers too late, telling no one. Raw input then
+    // reports key presses the hook has not seen, and the hook is set again: the keys missed
+    // meanwhile reached the window, those after act.
+    void keysComeBackAfterTheSystemDropsTheHook() {
+        QCOMPARE(source_->start(), QList<HotKey>{});
+        const std::shared_ptr<KeyboardHook> hook = KeyboardHook::acquire();
+        // Once raw input has reported the last press settle() typed (X), none waits for the
+        // hook: the presses it saw, swallowed ones included, are not taken for missed ones.
+        // (Wine leaves out now and then a press that comes as its window takes the focus.)
+        const auto allSeen = [&](int pressesBefore) {
+            KeyboardHook::Watch watch;
+            const bool seen = QTest::qWaitFor(
+                [&] {
+                    watch = hook->watch();
+                    return watch.rawKeyPresses > pressesBefore && watch.lastRawKey == 'X' &&
+                           !watch.missing;
+                },
+                30000);
+            if (!seen)
+                qWarning("raw input reported %d presses, the last %x; some missing: %d",
+                         watch.rawKeyPresses, watch.lastRawKey, int(watch.missing));
+            return seen;
+        };
+        QVERIFY(type(ctrlAlt, "p"));
+        QVERIFY(settle(*window_, *spy_));
+        QVERIFY(allSeen(0));
+        QCOMPARE(hook->watch().timesSetAgain, 0);
+
+        const int presses = hook->watch().rawKeyPresses;
+        hook->dropHook();
+        QVERIFY(type(ctrlAlt, "m"));
+        QTRY_VERIFY_WITH_TIMEOUT(window_->keys.contains(QStringLiteral("-M")), 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(hook->watch().timesSetAgain, 1, 30000);
+        QVERIFY(type(ctrlAlt, "p"));
+        QVERIFY(settle(*window_, *spy_));
+        QVERIFY(allSeen(presses));
+        QCOMPARE(keysOf(*spy_), (QList<HotKey>{HotKey::P, HotKey::X, HotKey::P, HotKey::X}));
+        QCOMPARE(typedKeys(*window_), (QStringList{"+M", "-M"}));
+        QCOMPARE(hook->watch().timesSetAgain, 1);
+    }
+
+    // The hook is set again after the session is unlocked and after a resume from sleep, when
+    // Windows drops it most. Wine sends neither: the test sends them as Windows does.
+    void hookIsSetAgainWhenTheSystemComesBack_data() {
+        QTest::addColumn<uint>("message");
+        QTest::addColumn<quintptr>("reason");
+        QTest::addColumn<bool>("setAgain");
+        QTest::newRow("session unlocked")
+            << uint(WM_WTSSESSION_CHANGE) << quintptr(WTS_SESSION_UNLOCK) << true;
+        QTest::newRow("session locked")
+            << uint(WM_WTSSESSION_CHANGE) << quintptr(WTS_SESSION_LOCK) << false;
+        QTest::newRow("resumed") << uint(WM_POWERBROADCAST) << quintptr(PBT_APMRESUMEAUTOMATIC)
+                                 << true;
+        QTest::newRow("resumed by the user")
+            << uint(WM_POWERBROADCAST) << quintptr(PBT_APMRESUMESUSPEND) << true;
+        QTest::newRow("going to sleep")
+            << uint(WM_POWERBROADCAST) << quintptr(PBT_APMSUSPEND) << false;
+    }
+
+    void hookIsSetAgainWhenTheSystemComesBack() {
+        QFETCH(uint, message);
+        QFETCH(quintptr, reason);
+        QFETCH(bool, setAgain);
+        QCOMPARE(source_->start(), QList<HotKey>{});
+        const std::shared_ptr<KeyboardHook> hook = KeyboardHook::acquire();
+        hook->dropHook();
+        tellOwnWindows(message, reason);
+        QCOMPARE(hook->watch().timesSetAgain, setAgain ? 1 : 0);
+        if (!setAgain)
+            return;
+        // Set again, the hook has the keys at once.
+        QVERIFY(settle(*window_, *spy_));
+        QCOMPARE(keysOf(*spy_), QList<HotKey>{HotKey::X});
+        QCOMPARE(hook->watch().timesSetAgain, 1);
+    }
+
     // The media keys reach the player's media session as the desktop's media controls' commands,
     // and no other program; without the media controls they pass on.
     void mediaKeysReachTheSession() {
@@ -380,17 +496,20 @@ private slots:
     }
 
 private:
-    // How many repeated presses of P a hook of this test has seen: set after the program's,
-    // it is called before it.
-    int repeatsSeen() {
-        if (!probe_)
+    // How many presses of a key, repeats included, a hook of this test has seen since it was
+    // first asked: set after the program's, it is called before it.
+    int pressesSeen(DWORD virtualKey) {
+        if (!probe_) {
+            probeKey_ = virtualKey;
+            probePresses_ = 0;
             probe_ = SetWindowsHookExW(WH_KEYBOARD_LL, &probe, GetModuleHandleW(nullptr), 0);
-        return probeRepeats_;
+        }
+        return probePresses_;
     }
     static LRESULT CALLBACK probe(int code, WPARAM wParam, LPARAM lParam) {
         const auto& key = *reinterpret_cast<const KBDLLHOOKSTRUCT*>(lParam);
-        if (code == HC_ACTION && key.vkCode == 'P' && !(key.flags & LLKHF_UP))
-            ++probeRepeats_;
+        if (code == HC_ACTION && key.vkCode == probeKey_ && !(key.flags & LLKHF_UP))
+            ++probePresses_;
         return CallNextHookEx(nullptr, code, wParam, lParam);
     }
 
@@ -398,7 +517,8 @@ private:
     std::unique_ptr<QSignalSpy> spy_;
     std::unique_ptr<FocusedWindow> window_;
     HHOOK probe_ = nullptr;
-    static inline int probeRepeats_ = 0;
+    static inline DWORD probeKey_ = 0;
+    static inline int probePresses_ = 0;
 };
 
 QTEST_MAIN(TestHookHotKeySource)

@@ -61,12 +61,14 @@ const char* hotKeyName(HotKey key) {
 
 } // namespace
 
-// Feeds a script of hook events to a filter. Tokens: "S+" press, "S*" a repeat of a held key's
-// press, "S-" release; "=" after it: the same time stamp as the event before; "[ca]" before it:
-// the system's key state holds only these modifiers (c Ctrl, a Alt, s Shift, w Win) just
-// before the event, left out when the state is not known. "hot"/"nohot" and "media"/"nomedia"
-// take and give up the keys; both are taken at the start. Each event writes "." when it
-// passes to the focused program, "#" when swallowed, followed by what acted.
+// Feeds a script of hook events to a filter, 7 ms apart. Tokens: "S+" press with the system's
+// key state holding S up, "S*" a press while it holds S down (a repeat), "S-" release; "=" after
+// it: the same time stamp as the event before; "[ca]" before it: the system's key state holds
+// only these modifiers (c Ctrl, a Alt, s Shift, w Win) just before the event, left out when the
+// state is not known. "hot"/"nohot" and "media"/"nomedia" take and give up the keys; both are
+// taken at the start. "pause": a second passes, "later": ten; "rehook": the hook was set again.
+// Each event writes "." when it passes to the focused program, "#" when swallowed, followed by
+// what acted.
 class TestHookKeyFilter : public QObject {
     Q_OBJECT
 private slots:
@@ -126,8 +128,23 @@ private slots:
         row("modifiers released on another desktop", "LC+ LA+ []S+ []S- S+ S-", ". . . . . .");
         row("the system still holds them", "LC+ LA+ [ca]S+ [ca]S-", ". . # #S");
         row("only Alt released elsewhere", "LC+ LA+ [c]S+ [c]S-", ". . . .");
-        row("a hot key's release missed, then the key typed alone", "LC+ LA+ S+ LA- LC- S+ S-",
-            ". . # . . . .");
+        row("a hot key's release missed, then the key typed alone",
+            "LC+ LA+ S+ LA- LC- later S+ S-", ". . # . . . .");
+        row("... after other keys", "LC+ LA+ S+ Q+ Q- LA- LC- S+ S-", ". . # . . . . . .");
+        row("... after the hook was set again", "LC+ LA+ S+ rehook LA- LC- S+ S-", ". . # . . . .");
+        // Windows never records a swallowed key as down: its auto-repeats come as if it were up.
+        row("a swallowed key repeating", "LC+ LA+ S+ S+ S+ S- LA- LC-", ". . # # # #S . .");
+        row("... Alt let go while it repeats", "LC+ LA+ S+ S+ LA- S+ S+ S- LC-",
+            ". . # # . # # # .");
+        row("... slowly, for longer than one repeat may take",
+            "LC+ LA+ S+ LA- pause S+ pause S+ pause S+ S- LC-", ". . # . # # # # .");
+        row("... Ctrl and Alt let go while it repeats", "LC+ LA+ S+ LA- LC- S+ S+ S-",
+            ". . # . . # # #");
+        row("... Alt let go, and pressed again", "LC+ LA+ S+ LA- S+ LA+ S- LA- LC-",
+            ". . # . # . #S . .");
+        row("a media key repeating", "Play+ Play+ Play+ Play-", "#play # # #");
+        row("... its release missed, pressed again later", "Play+ later Play+ Play-",
+            "#play #play #");
         row("media keys act at the press, once", "Play+ Play* Play- Next+ Next-",
             "#play # # #next #");
         row("stop and previous", "Stop+ Stop- Prev+ Prev-", "#stop # #prev #");
@@ -153,6 +170,14 @@ private slots:
             }
             if (token == QLatin1String("media") || token == QLatin1String("nomedia")) {
                 filter.takeMediaKeys(token == QLatin1String("media"));
+                continue;
+            }
+            if (token == QLatin1String("pause") || token == QLatin1String("later")) {
+                time += token == QLatin1String("pause") ? 1000 : 10000;
+                continue;
+            }
+            if (token == QLatin1String("rehook")) {
+                filter.hookSetAgain();
                 continue;
             }
             HookKeyEvent event;

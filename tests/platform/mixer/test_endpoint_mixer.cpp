@@ -1,5 +1,6 @@
 #include "fake_endpoint.h"
 #include "platform/mixer/endpoint_mixer.h"
+#include "volume/volume_math.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -23,8 +24,7 @@ struct System {
     explicit System(const ComPtr<FakeDevice>& defaultDevice) {
         if (defaultDevice)
             enumerator->setDefault(defaultDevice);
-        ComPtr<IMMDeviceEnumerator> given = enumerator;
-        mixer = std::make_unique<EndpointMixer>([given] { return given; });
+        mixer = std::make_unique<EndpointMixer>(handOver(enumerator));
     }
     // Opened, with the speaker volume found.
     bool ready() { return mixer->open() && mixer->findSpeakerVolume(control); }
@@ -54,15 +54,31 @@ float scalar(quint32 level) {
     return static_cast<float>(level) / fullLevel;
 }
 
+// The percent this program's slider shows for a level.
+int sliderShows(quint32 level) {
+    return *positionFromLevel(static_cast<qint32>(level), 100, fullLevel);
+}
+
+// The percent Windows' own volume slider shows for a master scalar: rounded. Other readers of
+// the scalar cut the fraction off (0.22 has been seen shown as 21), so a level is written as a
+// scalar that shows the same either way.
+int windowsShows(float master) {
+    return static_cast<int>(std::lround(static_cast<double>(master) * 100));
+}
+int windowsShowsCutOff(float master) {
+    return static_cast<int>(std::floor(static_cast<double>(master) * 100));
+}
+
 } // namespace
 
 class TestEndpointMixer : public QObject {
     Q_OBJECT
 
 private slots:
-    // The endpoint's scalar volume, 0 to 1, on the level scale of 0 to 65535: the loudest
-    // channel, rounded to the nearest level.
-    void readsTheLoudestChannelScaled_data() {
+    // The endpoint's master scalar, 0 to 1 (the loudest channel's), on the level scale of 0 to
+    // 65535: the nearest level that this program's slider shows as the percent Windows' own
+    // slider shows.
+    void readsTheMasterLevel_data() {
         QTest::addColumn<std::vector<float>>("channels");
         QTest::addColumn<quint32>("level");
 
@@ -79,18 +95,76 @@ private slots:
         // 0.9 is a hair under as a float: 58981.498.
         QTest::newRow("the louder, first of six")
             << std::vector<float>{0.9f, 0.1f, 0.1f, 0.1f, 0.1f, 0.1f} << 58981u;
+        // Where Windows' own slider puts the scalar, a whole percent.
+        QTest::newRow("Windows at 1") << std::vector<float>{0.01f, 0.01f} << 655u;
+        QTest::newRow("Windows at 45") << std::vector<float>{0.45f, 0.45f} << 29491u;
+        QTest::newRow("Windows at 46") << std::vector<float>{0.46f, 0.46f} << 30146u;
+        QTest::newRow("Windows at 99") << std::vector<float>{0.99f, 0.99f} << 64880u;
+        // 0.455 is 29818.4 levels, which this slider shows as 45: the next level shows 46.
+        QTest::newRow("45.5 %, shown as 46") << std::vector<float>{0.455f, 0.455f} << 29819u;
+        QTest::newRow("a hair under 45.5 %, shown as 45")
+            << std::vector<float>{0.45499998f, 0.45499998f} << 29818u;
+        // 12.5 % exactly: half away from zero, 13; 8191.9 levels, to the nearest, 8192 (12.5002).
+        QTest::newRow("12.5 %, shown as 13") << std::vector<float>{0.125f} << 8192u;
     }
-    void readsTheLoudestChannelScaled() {
+    void readsTheMasterLevel() {
         QFETCH(std::vector<float>, channels);
         QFETCH(quint32, level);
-        System system(makeDevice(L"speakers", channels));
+        const ComPtr<FakeDevice> speakers = makeDevice(L"speakers", channels);
+        System system(speakers);
         QVERIFY(system.ready());
         QCOMPARE(system.control.maximum, fullLevel);
 
         QCOMPARE(system.mixer->readLevel(system.control), std::optional<quint32>(level));
+        QCOMPARE(sliderShows(level), windowsShows(speakers->volume->master()));
     }
 
-    // The loudest channel takes the level; the others keep their share of it.
+    // A level written shows on Windows' own slider as on this program's: the level's share of
+    // 65535, raised to the percent the level shows where it falls short. Read back, it shows
+    // the same again.
+    void writtenLevelsShowTheSamePercent_data() {
+        QTest::addColumn<quint32>("level");
+        QTest::addColumn<int>("percent"); // shown on both sliders
+
+        QTest::newRow("0: silence") << 0u << 0;
+        QTest::newRow("1 %: 655, 0.9995 %") << 655u << 1;
+        QTest::newRow("10 %: 6554") << 6554u << 10;
+        QTest::newRow("30 %: 19660, 29.9992 %") << 19660u << 30;
+        QTest::newRow("45 %: 29491") << 29491u << 45;
+        QTest::newRow("46 %: 30146, 45.9998 %") << 30146u << 46;
+        QTest::newRow("50 %: 32768") << 32768u << 50;
+        QTest::newRow("99 %: 64880, 99.0005 %") << 64880u << 99;
+        QTest::newRow("100 %: 65535") << 65535u << 100;
+        QTest::newRow("past full") << 70000u << 100;
+        QTest::newRow("between steps: 30000, 45.78 %") << 30000u << 46;
+        QTest::newRow("between steps: 328, 0.5005 %") << 328u << 1;
+        QTest::newRow("between steps: 327, 0.4990 %") << 327u << 0;
+    }
+    void writtenLevelsShowTheSamePercent() {
+        QFETCH(quint32, level);
+        QFETCH(int, percent);
+        QCOMPARE(sliderShows(std::min<quint32>(level, fullLevel)), percent);
+        const ComPtr<FakeDevice> speakers = makeDevice(L"speakers", {0.7f, 0.7f});
+        System system(speakers);
+        QVERIFY(system.ready());
+
+        QVERIFY(system.mixer->writeLevel(system.control, level));
+
+        const float master = speakers->volume->master();
+        QCOMPARE(windowsShows(master), percent);
+        QCOMPARE(windowsShowsCutOff(master), percent);
+        const std::optional<quint32> read = system.mixer->readLevel(system.control);
+        QVERIFY(read);
+        QCOMPARE(sliderShows(*read), percent);
+        // The ends are the ends: silence is silence, full is full.
+        if (level == 0)
+            QCOMPARE(master, 0.0f);
+        if (level >= fullLevel)
+            QCOMPARE(master, 1.0f);
+    }
+
+    // The master level is written in one call, as Windows' own slider sets it; the system's
+    // loudest channel takes it and the others keep their share.
     void writesKeepTheBalance_data() {
         QTest::addColumn<std::vector<float>>("before");
         QTest::addColumn<quint32>("level");
@@ -98,20 +172,21 @@ private slots:
 
         const std::vector<float> uneven{0.2f, 0.8f};
         QTest::newRow("silent") << uneven << 0u << std::vector<float>{0.0f, 0.0f};
-        QTest::newRow("lowest step")
-            << uneven << 1u << std::vector<float>{scalar(1) / 4, scalar(1)};
-        QTest::newRow("just under half")
-            << uneven << 32767u << std::vector<float>{scalar(32767) / 4, scalar(32767)};
+        QTest::newRow("50 %") << uneven << 32768u
+                              << std::vector<float>{scalar(32768) / 4, scalar(32768)};
         QTest::newRow("full") << uneven << 65535u << std::vector<float>{0.25f, 1.0f};
         QTest::newRow("past full stops at full")
             << uneven << 70000u << std::vector<float>{0.25f, 1.0f};
         QTest::newRow("louder on the left")
             << std::vector<float>{0.6f, 0.3f} << 65535u << std::vector<float>{1.0f, 0.5f};
         QTest::newRow("equal channels stay equal")
-            << std::vector<float>{0.3f, 0.3f} << 20000u
-            << std::vector<float>{scalar(20000), scalar(20000)};
-        QTest::newRow("from silence, equal") << std::vector<float>{0.0f, 0.0f} << 20000u
-                                             << std::vector<float>{scalar(20000), scalar(20000)};
+            << std::vector<float>{0.3f, 0.3f} << 32768u
+            << std::vector<float>{scalar(32768), scalar(32768)};
+        QTest::newRow("from silence, equal") << std::vector<float>{0.0f, 0.0f} << 32768u
+                                             << std::vector<float>{scalar(32768), scalar(32768)};
+        QTest::newRow("six channels")
+            << std::vector<float>{0.8f, 0.8f, 0.4f, 0.4f, 0.2f, 0.8f} << 65535u
+            << std::vector<float>{1.0f, 1.0f, 0.5f, 0.5f, 0.25f, 1.0f};
     }
     void writesKeepTheBalance() {
         QFETCH(std::vector<float>, before);
@@ -123,14 +198,16 @@ private slots:
 
         QVERIFY(system.mixer->writeLevel(system.control, level));
 
+        QCOMPARE(speakers->volume->writes(),
+                 std::vector<std::string>{"SetMasterVolumeLevelScalar"});
         COMPARE_CHANNELS(speakers->volume->channels(), after);
         QCOMPARE(system.mixer->readLevel(system.control),
                  std::optional<quint32>(std::min(level, 65535u)));
     }
 
-    // Silence has no balance of its own: the one from before it comes back, whether this
-    // mixer or someone else made the silence; and many writes in a row leave it as it was,
-    // none of them taken for a change made elsewhere.
+    // Mute writes level 0 and un-mute the old level: silence has no balance of its own, and
+    // the one from before it comes back, whether this mixer or someone else made the silence;
+    // many writes in a row leave it as it was, none of them taken for a change made elsewhere.
     void balanceSurvivesSilenceAndManyWrites() {
         const ComPtr<FakeDevice> speakers = makeDevice(L"speakers", {0.6f, 0.2f});
         System system(speakers);
@@ -140,6 +217,8 @@ private slots:
 
         QVERIFY(system.mixer->writeLevel(system.control, 0));
         COMPARE_CHANNELS(speakers->volume->channels(), (std::vector<float>{0.0f, 0.0f}));
+        QVERIFY(system.mixer->writeLevel(system.control, 39321));
+        COMPARE_CHANNELS(speakers->volume->channels(), (std::vector<float>{0.6f, 0.2f}));
         for (quint32 level = 1; level <= 60; ++level) {
             QVERIFY(system.mixer->writeLevel(system.control, level * 37));
             // The fakes send their news before a write returns: it is in by now.
@@ -148,7 +227,9 @@ private slots:
         QVERIFY(system.mixer->writeLevel(system.control, 65535));
         QCOMPARE(speakers->volume->channels(), (std::vector<float>{1.0f, share}));
 
-        speakers->volume->changeElsewhere({0.0f, 0.0f});
+        QCOMPARE(changes.size(), 0);
+
+        speakers->volume->changeMasterElsewhere(0.0f);
         QTRY_COMPARE(changes.size(), 1);
         QCOMPARE(changes.takeFirst().at(0).toUInt(), 0u);
         QVERIFY(system.mixer->writeLevel(system.control, 32768));
@@ -185,6 +266,10 @@ private slots:
         QTRY_COMPARE(changes.size(), 1);
         QCOMPARE(changes.takeFirst().at(0).toUInt(), 9830u); // 0.15 x 65535 = 9830.25
         QCOMPARE(system.mixer->readLevel(system.control), std::optional<quint32>(9830));
+        // Windows' own slider, at 46.
+        speakers->volume->changeMasterElsewhere(0.46f);
+        QTRY_COMPARE(changes.size(), 1);
+        QCOMPARE(changes.takeFirst().at(0).toUInt(), 30146u);
     }
 
     // A new default device (headphones plugged in) is reported with its level, and from then
@@ -250,7 +335,8 @@ private slots:
 
     // What the logic turns into its messages: no output device, and a device whose volume
     // cannot be had; the control then keeps its fields. Wine's endpoint answers its channel
-    // calls with "not implemented".
+    // calls and any write with "not implemented", and every read of its master level with
+    // full volume.
     void answersWhatTheDeviceLacks() {
         {
             System system(nullptr);
@@ -262,12 +348,14 @@ private slots:
             QVERIFY(!system.mixer->readLevel(control));
             QVERIFY(!system.mixer->writeLevel(control, 1000));
         }
-        for (const char* lack : {"no volume", "channels not implemented"}) {
+        for (const char* lack : {"no volume", "volume not implemented", "as wine's: no channels"}) {
             const ComPtr<FakeDevice> device = makeDevice(L"speakers", {0.5f, 0.5f});
             if (QByteArray(lack) == "no volume")
                 device->volume.Reset();
-            else
+            else if (QByteArray(lack) == "volume not implemented")
                 device->volume->readable = false;
+            else
+                device->volume->hasChannels = false;
             System system(device);
             QVERIFY2(system.mixer->open(), lack);
             MixerControl control{7, 99};

@@ -24,8 +24,7 @@ ComPtr<IAudioEndpointVolume> defaultEndpointVolume() {
     ComPtr<IMMDeviceEnumerator> enumerator;
     ComPtr<IMMDevice> device;
     ComPtr<IAudioEndpointVolume> volume;
-    if (FAILED(CoCreateInstance(__uuidof(MMDeviceEnumerator), nullptr, CLSCTX_ALL,
-                                IID_PPV_ARGS(&enumerator))) ||
+    if (FAILED(createDeviceEnumerator(enumerator)) ||
         FAILED(enumerator->GetDefaultAudioEndpoint(eRender, eConsole, &device)) ||
         FAILED(device->Activate(__uuidof(IAudioEndpointVolume), CLSCTX_ALL, nullptr,
                                 reinterpret_cast<void**>(volume.GetAddressOf()))))
@@ -77,8 +76,8 @@ QString openInAChild(bool withAudioDrivers) {
 } // namespace
 
 // Against wine's own audio devices, which play into the test desktop's sound server. Wine's
-// endpoint has a volume object whose channels answer "not implemented" and whose master
-// volume cannot be set: to the program that is a device without a volume control.
+// endpoint has a volume object whose channels answer "not implemented", whose master volume
+// reads as full and cannot be set: to the program that is a device without a volume control.
 class TestEndpointMixerOnWine : public QObject {
     Q_OBJECT
 
@@ -101,6 +100,10 @@ private slots:
         const GUID context{};
         QCOMPARE(volume->SetChannelVolumeLevelScalar(0, 0.5f, &context), E_NOTIMPL);
         QCOMPARE(volume->SetMasterVolumeLevelScalar(0.5f, &context), E_NOTIMPL);
+        // Its master level reads as full volume whatever the sound server's is: only the
+        // channels tell that it has no volume control.
+        QCOMPARE(volume->GetMasterVolumeLevelScalar(&level), S_OK);
+        QCOMPARE(level, 1.0f);
     }
 
     // The mixer opens on the output device, and finds no volume control on it: the

@@ -38,7 +38,7 @@ bool SinkRecorder::start(QString* error) {
     }
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0) {
-        *error = QString::fromLocal8Bit(std::strerror(errno));
+        *error = qt_error_string(errno);
         return false;
     }
     const QByteArray device = "--device=" + sink_.toUtf8() + ".monitor";
@@ -55,7 +55,7 @@ bool SinkRecorder::start(QString* error) {
     if (spawned != 0) {
         ::close(fds[0]);
         pid_ = -1;
-        *error = QStringLiteral("parec did not start: %1").arg(std::strerror(spawned));
+        *error = QStringLiteral("parec did not start: %1").arg(qt_error_string(spawned));
         return false;
     }
     pipe_ = fds[0];
