@@ -1,5 +1,7 @@
-// The Linux audio file: only a non-empty regular file opens, never waiting on a FIFO or a
-// device; the reason it does not is the system's, in Qt's words.
+// The audio file: only a non-empty regular file opens, by any name the system takes, never
+// waiting on a device or a pipe; the reason it does not is the system's, in Qt's words. The
+// rows only one system has come from audio_file_cases_*.cpp.
+#include "audio_file_cases.h"
 #include "platform/audio/audio_file.h"
 #include "system_error.h"
 #include "user_permissions.h"
@@ -10,7 +12,6 @@
 #include <QTest>
 #include <atomic>
 #include <cstdio>
-#include <sys/stat.h>
 
 namespace sonavek::test {
 
@@ -31,7 +32,7 @@ QByteArray contentsOf(AudioFile& file) {
 
 } // namespace
 
-class TestAudioFileLinux : public QObject {
+class TestAudioFile : public QObject {
     Q_OBJECT
 
 private slots:
@@ -57,29 +58,22 @@ private slots:
         QTest::newRow("plain") << file("plain.mp3", contents_) << QString();
         QTest::newRow("Cyrillic name")
             << file(QStringLiteral("Песня о встречном.mp3"), contents_) << QString();
+        QTest::newRow("CJK name") << file(QStringLiteral("東京の歌 ♫.mp3"), contents_) << QString();
         QTest::newRow("missing") << dir_.filePath("missing.mp3")
                                  << qt_error_string(systemErrorNumber(FileError::FileMissing));
         QTest::newRow("missing folder")
             << dir_.filePath("no folder/a.mp3")
             << qt_error_string(systemErrorNumber(FileError::FolderMissing));
-        QTest::newRow("a file where a folder should be")
-            << file("plain.mp3", contents_) + QStringLiteral("/a.mp3")
-            << qt_error_string(systemErrorNumber(FileError::FileInPath));
         QTest::newRow("folder") << dir_.path() << notRegular;
         QTest::newRow("empty file")
             << file("empty.mp3", {}) << QStringLiteral("The file is empty.");
-        QTest::newRow("device") << QStringLiteral("/dev/null") << notRegular;
-        // No writer: a blocking open would wait for one forever.
-        const QString fifo = dir_.filePath("fifo.mp3");
-        QTest::newRow("FIFO") << (::mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0
-                                      ? fifo
-                                      : QString())
-                              << notRegular;
+        addSystemRows(file, contents_, dir_.path());
     }
     void opens() {
         QFETCH(QString, path);
         QFETCH(QString, reason);
         QVERIFY2(!path.isEmpty(), "the file could not be made");
+        const PathStandIn standIn(path);
         const std::atomic<bool> notCancelled = false;
         QString why = QStringLiteral("(none)");
         std::unique_ptr<AudioFile> file = AudioFile::open(path, notCancelled, &why);
@@ -141,5 +135,5 @@ private:
 
 } // namespace sonavek::test
 
-QTEST_GUILESS_MAIN(sonavek::test::TestAudioFileLinux)
-#include "test_audio_file_linux.moc"
+QTEST_GUILESS_MAIN(sonavek::test::TestAudioFile)
+#include "test_audio_file.moc"
