@@ -97,7 +97,7 @@ test-pipewire: build
 # UndefinedBehaviorSanitizer; each runs FUZZ_SECONDS, two at a time.
 build-fuzz: deps
 	cmake -S . -B $(FUZZ_BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-		-DCMAKE_CXX_COMPILER=clang++-14 -DSONAVEK_FUZZ=ON $(LAUNCHER) $(CMAKE_FLAGS) >/dev/null
+		-DCMAKE_CXX_COMPILER=clang++ -DSONAVEK_FUZZ=ON $(LAUNCHER) $(CMAKE_FLAGS) >/dev/null
 	cmake --build $(FUZZ_BUILD_DIR) -j $(JOBS) --target fuzz_targets
 
 fuzz: build-fuzz

@@ -24,7 +24,7 @@ packages=(
     # a busy machine for proving the suite holds under load
     stress-ng
     # make fuzz: libFuzzer and the sanitizers' runtime come with clang
-    clang-14 libclang-rt-14-dev
+    clang libclang-rt-dev
     # the program's pictures: resources/render.sh renders them from SVG, and the build renders
     # the desktop's icons
     librsvg2-bin

@@ -27,6 +27,9 @@ constexpr int kFrameBytes = 4;
 // The file plays 8 s: long enough to still be decoding when the stream is taken away.
 const char* const kFile = "steady-600.mp3";
 constexpr std::int64_t kFileFrames = 8 * kRate;
+// Played after it, 1 s.
+const char* const kNextFile = "cbr-440.mp3";
+constexpr std::int64_t kNextFileFrames = kRate;
 // What a stream opened anew may repeat or leave out around the moment it was taken away: the
 // output's last look at the old stream may be up to a buffer (0.5 s) old.
 constexpr std::int64_t kSlack = kRate / 2;
@@ -77,7 +80,7 @@ std::int64_t receivedSince(const ComPtr<FakeDevice>& device, std::size_t first) 
 enum class TakenAway {
     silently,               // calls fail, with no notice: spatial sound turned on, say
     formatChanged,          // the device's format changed in the Sound settings
-    heldElsewhereForAWhile, // another program takes the device for itself, for 2 s
+    heldElsewhereForAWhile, // another program takes the device for itself, for about 2 s
 };
 
 } // namespace
@@ -97,7 +100,7 @@ private slots:
         QTest::addColumn<TakenAway>("how");
         QTest::newRow("calls fail without a notice") << TakenAway::silently;
         QTest::newRow("the session disconnects: format changed") << TakenAway::formatChanged;
-        QTest::newRow("another program holds the device for 2 s")
+        QTest::newRow("another program holds the device for about 2 s")
             << TakenAway::heldElsewhereForAWhile;
     }
     void playsOnWhenTheStreamIsTakenAway() {
@@ -129,9 +132,9 @@ private slots:
             break;
         case TakenAway::heldElsewhereForAWhile:
             speakers->holdElsewhere();
-            // Tried and refused while held: the output waits for the device, not gives up.
-            QTRY_VERIFY_WITH_TIMEOUT(speakers->streams().size() >= 3, EndPatience);
-            QTest::qWait(2000);
+            // Held through four refused tries, at once and after 0.25, 0.75 and 1.75 s: the
+            // output waits for the device rather than giving up.
+            QTRY_VERIFY_WITH_TIMEOUT(speakers->streams().size() >= 5, EndPatience);
             QCOMPARE(receivedSince(speakers, 1), std::int64_t(0));
             QCOMPARE(ended.count(), 0);
             speakers->letGo();
@@ -148,9 +151,14 @@ private slots:
                                 .arg(double(after) / kRate)));
         QVERIFY2(device.heard() >= kFileFrames - kSlack,
                  qPrintable(QStringLiteral("%1 s heard").arg(double(device.heard()) / kRate)));
-        // Nothing more is reported: a second end would move the play list on by two.
-        QTest::qWait(500);
-        QCOMPARE(ended.count(), 1);
+        // Nothing more is reported: a second end would move the play list on by two. The next
+        // file's end comes only once it has been heard, after any stray report of the first.
+        const std::int64_t heardAtTheEnd = device.heard();
+        player.load(fixtures_.path(kNextFile));
+        player.start();
+        QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 2, EndPatience);
+        QVERIFY2(device.heard() - heardAtTheEnd >= kNextFileFrames - kSlack,
+                 "an end came before the next file was heard");
     }
 
     // A device another program holds from the start: the reason names that, not a removal.
